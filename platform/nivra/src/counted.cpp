@@ -1,0 +1,3 @@
+#include "nivra/counted.h"
+
+VX_Counted::~VX_Counted() = default;

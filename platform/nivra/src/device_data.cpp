@@ -1,0 +1,3 @@
+#include "nivra/device_data.h"
+
+VX_Device_Data::~VX_Device_Data() = default;

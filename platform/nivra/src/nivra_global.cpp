@@ -1,0 +1,3 @@
+#include "nivra/nivra_global.h"
+
+VX_Nivra NIVRA;

@@ -1,0 +1,40 @@
+// What tests and the host program may observe and steer in the platform layer.
+// The plug-in's own code never uses this header.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/types.h"
+
+namespace win32_test {
+
+// Per real path: successful loads, FreeLibrary calls, and whether it is loaded now.
+struct ModuleCounts {
+  int loads = 0;
+  int frees = 0;
+  int attaches = 0;
+  int detaches = 0;
+  bool loaded = false;
+};
+ModuleCounts module_counts(const std::string& real_path);
+// Every path that LoadLibraryW was asked to load, in order, as given.
+const std::vector<std::u16string>& load_requests();
+void reset_module_log();
+
+// Makes the next `count` calls of GetModuleFileNameW fail (result 0).
+void fail_module_file_name(int count);
+
+struct MessageBoxRecord {
+  std::u16string text;
+  std::u16string caption;
+  UINT type = 0;
+};
+const std::vector<MessageBoxRecord>& message_boxes();
+void clear_message_boxes();
+// Decides the answer of every later message box; without one, the box is
+// answered with its first button.
+void set_message_box_handler(std::function<int(const MessageBoxRecord&)> handler);
+
+}  // namespace win32_test
