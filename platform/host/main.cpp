@@ -1,31 +1,115 @@
-// The host program: loads the plotter plug-in from the plotters folder beside
-// it, as the host's plot system does, and reports what it found.
+// The host program: loads the plotter driver from the plotters folder beside
+// it, as the host's plot system does, configures a plotter with it and
+// reports what the driver told.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "nivra/caps_loader.h"
+#include "nivra/exception.h"
 #include "nivra/language.h"
+#include "nivra/palette.h"
+#include "plotter_driver.h"
 #include "win32/modules.h"
+#include "win32/resources.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
-#include "win32/version_info.h"
 
 namespace {
 
+std::string utf8(const char16_t* text) { return win32::to_utf8(text ? text : u""); }
+
 std::string program_folder() {
   WCHAR path[MAX_PATH * 4];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  std::u16string text(path, length);
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  const std::u16string text(path, length);
   return win32::to_utf8(text.substr(0, text.find_last_of(u"\\/") + 1));
 }
 
-std::string version_value(const std::vector<BYTE>& block, const char16_t* key) {
-  LPVOID value = nullptr;
-  UINT length = 0;
-  std::u16string query = std::u16string(u"\\StringFileInfo\\040904B0\\") + key;
-  if (!VerQueryValueW(block.data(), query.c_str(), &value, &length)) return "(none)";
-  return win32::to_utf8(static_cast<const char16_t*>(value));
+void report(const VX_Exception& error) {
+  WCHAR message[512];
+  LoadStringW(error.module(), static_cast<UINT>(error.message_id()), message, 512);
+  std::fprintf(stderr, "error %d (severity %d) in %s: %s - %s\n", error.message_id(), error.severity(),
+               error.where_ansi(), utf8(message).c_str(), utf8(error.second_text()).c_str());
+}
+
+void print_received(const char* title, const VX_Recording& object) {
+  std::printf("%s:\n", title);
+  for (const VX_Received& value : object.received()) {
+    if (value.operation.rfind("set_", 0) == 0 && !value.text.empty()) {
+      std::printf("  %-16s %s\n", value.operation.c_str() + 4, win32::to_utf8(value.text).c_str());
+    }
+  }
+}
+
+void print_capabilities(const VX_Plotter_Definition& definition) {
+  const auto capabilities = definition.get_plotter_capabilities();
+  const auto configuration = definition.get_plotter_configuration();
+  if (!capabilities || !configuration) return;
+  if (const auto media = capabilities->get_media_capabilities()) {
+    std::printf("media sizes (%zu):\n", media->get_media_sizes().size());
+    for (std::size_t i = 0; i < media->get_media_sizes().size(); ++i) {
+      const auto size = media->get_media_sizes().get(i);
+      const VX_Media_Area& area = size->get_printable_area();
+      std::printf("  %-34s %7.2f x %7.2f  printable %.2f..%.2f x %.2f..%.2f\n", utf8(size->get_name()).c_str(),
+                  size->get_width(), size->get_height(), area.x_from, area.x_to, area.y_from, area.y_to);
+    }
+  }
+  if (const auto entries = capabilities->get_res_color_mem_capabilities()) {
+    std::printf("resolution/colour entries:\n");
+    for (int i = 0; i < entries->get_entry_count(); ++i) {
+      const auto entry = entries->get_entry(i);
+      std::printf("  %d %-28s colour system %d, depth %4d, dpi", i, utf8(entry->get_name()).c_str(),
+                  entry->get_color_system(), entry->get_depth());
+      for (int r = 0; r < entry->get_resolution_count(); ++r) std::printf(" %g", entry->get_resolution(r)->dpi_x);
+      std::printf("\n");
+    }
+  }
+  if (const auto items = configuration->get_custom_configuration()) {
+    std::printf("custom items (%d):\n", items->size());
+    for (int i = 0; i < items->size(); ++i) {
+      const VX_Custom_Item* item = items->at(i);
+      if (const auto* value = dynamic_cast<const VX_Std_Long_Custom_Data*>(item->get_data())) {
+        std::printf("  %-32s %d\n", utf8(item->get_name()).c_str(), value->get_value());
+      } else if (const auto* flag = dynamic_cast<const VX_Std_Boolean_Custom_Data*>(item->get_data())) {
+        std::printf("  %-32s %s\n", utf8(item->get_name()).c_str(), flag->get_value() ? "on" : "off");
+      }
+    }
+  }
+}
+
+int configure(const Plotter_Driver& driver) {
+  std::unique_ptr<VX_Plotter_Class_Factory> factory(driver.create_class_factory());
+  if (!factory) {
+    std::fprintf(stderr, "the driver exports no class factory\n");
+    return 1;
+  }
+  const VX_Smart_Pointer<VX_Error_Handler> handler(new VX_Error_Handler);
+  VX_Smart_Pointer<VX_Plotter_Definition> definition(factory->VK_Create_Plotter_Definition(handler));
+  std::unique_ptr<VX_Caps_Loader> loader(factory->VK_Create_Caps_Loader(handler));
+  if (!definition || !loader) {
+    std::fprintf(stderr, "the driver made no definition or caps loader\n");
+    return 1;
+  }
+  if (!loader->Load(definition, VX_Caps_Loader::Load_All)) {
+    std::fprintf(stderr, "the capabilities could not be loaded\n");
+    return 1;
+  }
+  const auto meta = definition->get_meta_capabilities();
+  print_received("meta capabilities", *meta);
+  print_received("family", *meta->get_family());
+  print_received("model", *meta->get_model());
+  print_capabilities(*definition);
+
+  VX_String help_file, topic;
+  definition->get_driver_hints_helpfile(help_file, topic);
+  std::printf("help: %s (%s)\n", utf8(help_file).c_str(), utf8(topic).c_str());
+  std::printf("custom configuration dialog: %s\n", definition->Custom_Config_UI_Available() ? "yes" : "no");
+  const VX_Smart_Pointer<VX_Palette> palette(new VX_Palette);
+  std::printf("true device colours: %s\n", definition->get_true_device_colors(palette) ? "yes" : "no");
+  return 0;
 }
 
 int usage() {
@@ -51,25 +135,19 @@ int main(int argc, char** argv) {
     return 1;
   });
 
-  const std::u16string plugin_path = win32::to_wide(plugin);
-  HMODULE module = LoadLibraryW(plugin_path.c_str());
-  if (!module) {
+  Plotter_Driver driver(win32::to_wide(plugin));
+  if (!driver.loaded()) {
     std::fprintf(stderr, "cannot load the plotter driver %s\n", plugin.c_str());
     return 1;
   }
-  WCHAR path[MAX_PATH * 4];
-  GetModuleFileNameW(module, path, MAX_PATH * 4);
-  std::printf("plotter driver: %s\n", win32::to_utf8(path).c_str());
-
-  DWORD handle = 0;
-  std::vector<BYTE> block(GetFileVersionInfoSizeW(path, &handle));
-  if (!block.empty() && GetFileVersionInfoW(path, handle, static_cast<DWORD>(block.size()), block.data())) {
-    for (const char16_t* key : {u"FileDescription", u"CompanyName", u"FileVersion", u"OriginalFilename"}) {
-      std::printf("  %-17s %s\n", win32::to_utf8(key).c_str(), version_value(block, key).c_str());
-    }
+  std::printf("plotter driver: %s\n", plugin.c_str());
+  try {
+    return configure(driver);
+  } catch (const VX_Exception& error) {
+    report(error);
+  } catch (VX_Exception* error) {
+    report(*error);
+    delete error;
   }
-  std::printf("language: %s\n", win32::to_utf8(GetLanguage().str()).c_str());
-  FreeLibrary(module);
-  std::printf("plotter driver unloaded\n");
-  return 0;
+  return 1;
 }

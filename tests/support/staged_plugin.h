@@ -11,12 +11,13 @@ class StagedPlugin {
  public:
   static std::filesystem::path stage() { return STAGE_DIR; }
   static std::string resource_name() { return std::string(PLUGIN_NAME) + "Res.dll"; }
+  static std::string capability_file_name() { return std::string(PLUGIN_NAME) + ".DRC"; }
 
   // The plug-in at <temp>/<folder>/<name>.nvd.
-  explicit StagedPlugin(const std::filesystem::path& folder = "plotters")
+  explicit StagedPlugin(const std::filesystem::path& folder = "plotters",
+                        const std::filesystem::path& plugin = stage() / "plotters" / (PLUGIN_NAME ".nvd"))
       : folder_(dir_.path() / folder) {
-    plugin_ = dir_.copy(stage() / "plotters" / (std::string(PLUGIN_NAME) + ".nvd"),
-                        folder / (std::string(PLUGIN_NAME) + ".nvd"));
+    plugin_ = dir_.copy(plugin, folder / (PLUGIN_NAME ".nvd"));
   }
 
   // Puts a language resource library into `language` below the plug-in's
@@ -27,6 +28,19 @@ class StagedPlugin {
     std::filesystem::copy_file(stage() / "plotters" / "en" / resource_name(), to,
                                std::filesystem::copy_options::overwrite_existing);
     return to;
+  }
+
+  // Puts the staged capability file, or one of the given content, into
+  // `language` below the plug-in's folder.
+  std::filesystem::path add_capability_file(const std::filesystem::path& language) {
+    std::filesystem::path to = folder_ / language / capability_file_name();
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(stage() / "plotters" / "en" / capability_file_name(), to,
+                               std::filesystem::copy_options::overwrite_existing);
+    return to;
+  }
+  std::filesystem::path add_capability_file(const std::filesystem::path& language, const std::string& content) {
+    return dir_.write(std::filesystem::relative(folder_, dir_.path()) / language / capability_file_name(), content);
   }
 
   const std::filesystem::path& plugin() const { return plugin_; }

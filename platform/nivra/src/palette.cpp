@@ -23,7 +23,7 @@ void store(VX_Palette_Entry& entry, std::uint32_t color) {
 
 }  // namespace
 
-VX_Palette::VX_Palette(const VX_Palette& other) noexcept : m_block(other.m_block) {
+VX_Palette::VX_Palette(const VX_Palette& other) noexcept : VX_Object(other), m_block(other.m_block) {
   if (m_block) ++m_block->reference_count;
 }
 

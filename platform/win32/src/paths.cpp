@@ -1,6 +1,7 @@
 #include <string>
 
 #include "win32/crt.h"
+#include "win32/modules.h"
 #include "win32/text.h"
 
 namespace {
@@ -109,4 +110,9 @@ errno_t _wmakepath_s(LPWSTR path, std::size_t size, LPCWSTR drive, LPCWSTR dir, 
     return ERANGE;
   }
   return 0;
+}
+
+std::FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
+  if (!path || !mode) return nullptr;
+  return std::fopen(win32::native_path(path).c_str(), win32::to_utf8(mode).c_str());
 }

@@ -7,9 +7,12 @@
 
 #include "win32/modules.h"
 #include "win32/resources.h"
+#include "win32/test_hooks.h"
 #include "win32/text.h"
 
 namespace {
+
+int version_info_failures = 0;
 
 // The block handed to callers: this header, the translation entries (32 bits
 // each, language low), then each string as key and value, both terminated.
@@ -86,7 +89,12 @@ std::u16string string_block_name(DWORD translation) {
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR file_name, DWORD* handle) {
   if (handle) *handle = 0;
-  std::vector<BYTE> block = build_block(file_name);
+  std::vector<BYTE> block;
+  if (version_info_failures > 0) {
+    --version_info_failures;
+  } else {
+    block = build_block(file_name);
+  }
   if (block.empty()) SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
   return static_cast<DWORD>(block.size());
 }
@@ -152,3 +160,5 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR sub_block, LPVOID* buffer, UINT* leng
   }
   return FALSE;
 }
+
+void win32_test::fail_version_info(int count) { version_info_failures = count; }

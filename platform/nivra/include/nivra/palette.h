@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "nivra/object.h"
+
 class VX_Color_Cube;
 
 struct VX_Palette_Entry {
@@ -12,15 +14,16 @@ struct VX_Palette_Entry {
 
 // Copies share one block; a write goes to a block of its own (copy on
 // write). An empty palette has no block until its first write and reads
-// as zero entries.
-class VX_Palette {
+// as zero entries. A host object, so that it can be handed on behind a
+// VX_Smart_Pointer.
+class VX_Palette : public VX_Object {
  public:
   static constexpr int entry_count = 256;
 
   VX_Palette() noexcept = default;
   VX_Palette(const VX_Palette& other) noexcept;
   VX_Palette& operator=(const VX_Palette& other) noexcept;
-  ~VX_Palette();
+  ~VX_Palette() override;
 
   // Writes the cube's colours from its start entry on; false, with the
   // palette unchanged, for a cube that is not valid or does not fit.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdio>
 
 #include "win32/types.h"
 
@@ -24,3 +25,6 @@ errno_t _wsplitpath_s(LPCWSTR path, LPWSTR drive, std::size_t drive_size, LPWSTR
 // not fit, terminator included: ERANGE and an empty result.
 errno_t _wmakepath_s(LPWSTR path, std::size_t size, LPCWSTR drive, LPCWSTR dir, LPCWSTR fname,
                      LPCWSTR ext);
+
+// Opens a file by its platform path ("\" or "/", drive letter allowed).
+std::FILE* _wfopen(LPCWSTR path, LPCWSTR mode);

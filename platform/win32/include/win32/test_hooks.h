@@ -25,6 +25,8 @@ void reset_module_log();
 
 // Makes the next `count` calls of GetModuleFileNameW fail (result 0).
 void fail_module_file_name(int count);
+// Makes the next `count` calls of GetFileVersionInfoSizeW find no version information.
+void fail_version_info(int count);
 
 struct MessageBoxRecord {
   std::u16string text;

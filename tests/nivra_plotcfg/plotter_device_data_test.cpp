@@ -77,13 +77,16 @@ TEST_F(Plotter_Device_Data, RendererOptionsKeepAPaletteCopyAndAnyColourSystemCod
 
 TEST_F(Plotter_Device_Data, DestructionReleasesTheErrorHandlerButNotTheDefinition) {
   VX_Error_Handler* handler = new VX_Error_Handler;
-  std::unique_ptr<VX_Plotter_Definition> definition(new VX_Plotter_Definition);
+  std::unique_ptr<VX_Plotter_Definition> definition(
+      new VX_Std_Plotter_Definition(VX_Smart_Pointer<VX_Error_Handler>()));
   device->set_error_handler(VX_Smart_Pointer<VX_Error_Handler>(handler));
   device->set_plotter_definition(definition.get());
   EXPECT_EQ(nivra_test::pool_count(handler), 1);
   device.reset();
   EXPECT_EQ(nivra_test::pool_count(handler), 0);
-  EXPECT_EQ(nivra_test::live_objects(), baseline + 1);
+  EXPECT_EQ(nivra_test::live_objects(), baseline + 2);  // the definition and its class factory
+  definition.reset();
+  EXPECT_EQ(nivra_test::live_objects(), baseline);
 }
 
 }  // namespace

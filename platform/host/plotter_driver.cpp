@@ -1,0 +1,25 @@
+#include "plotter_driver.h"
+
+#include "win32/modules.h"
+
+namespace {
+// The exported constructor of the driver's class factory, by its decorated name.
+constexpr const char* kFactoryConstructor = "_ZN31VX_RASTER_Plotter_Class_FactoryC1Ev";
+using Constructor = void (*)(void* object);
+}  // namespace
+
+Plotter_Driver::Plotter_Driver(const std::u16string& path) : m_module(LoadLibraryW(path.c_str())) {}
+
+Plotter_Driver::~Plotter_Driver() {
+  if (m_module) FreeLibrary(m_module);
+}
+
+VX_Plotter_Class_Factory* Plotter_Driver::create_class_factory() const {
+  auto construct = reinterpret_cast<Constructor>(GetProcAddress(m_module, kFactoryConstructor));
+  if (!construct) return nullptr;
+  // A driver's factory adds no data to the standard one, so the host knows its size.
+  void* storage = VX_Object::operator new(sizeof(VX_Std_Plotter_Class_Factory));
+  if (!storage) return nullptr;
+  construct(storage);
+  return static_cast<VX_Std_Plotter_Class_Factory*>(storage);
+}

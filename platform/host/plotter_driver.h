@@ -1,0 +1,28 @@
+// A plotter driver library as the host's plot system binds to it: loaded by
+// path, with its exported class factory constructed from the factory's
+// exported constructor.
+#pragma once
+
+#include <string>
+
+#include "nivra/plotter_class_factory.h"
+#include "win32/types.h"
+
+class Plotter_Driver {
+ public:
+  // Loads the library; `loaded()` tells whether that worked.
+  explicit Plotter_Driver(const std::u16string& path);
+  ~Plotter_Driver();
+  Plotter_Driver(const Plotter_Driver&) = delete;
+  Plotter_Driver& operator=(const Plotter_Driver&) = delete;
+
+  bool loaded() const { return m_module != nullptr; }
+  HMODULE module() const { return m_module; }
+
+  // A new class factory that the caller owns; null when the library exports
+  // none or it cannot be allocated.
+  VX_Plotter_Class_Factory* create_class_factory() const;
+
+ private:
+  HMODULE m_module;
+};

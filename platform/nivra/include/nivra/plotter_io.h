@@ -1,0 +1,53 @@
+// The plotter output object: where a device's printer data go. It writes to
+// the output named in the definition's shoebox: that file when the name has a
+// file-name part, otherwise a file of its own in that folder, as the host
+// spools data for a printer port.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "nivra/error_handler.h"
+#include "nivra/object.h"
+#include "nivra/smart_pointer.h"
+#include "nivra/string.h"
+#include "win32/types.h"
+
+class VX_Plotter_Definition;
+
+// What the host tells a device about the document being plotted.
+class VX_Document_Info {
+ public:
+  explicit VX_Document_Info(const char16_t* name = u"") : m_name(name) {}
+  const VX_String& get_name() const { return m_name; }
+
+ private:
+  VX_String m_name;
+};
+
+class VX_Plotter_IO : public VX_Object {
+ public:
+  explicit VX_Plotter_IO(VX_Smart_Pointer<VX_Error_Handler> handler);
+  VX_Plotter_IO(const VX_Plotter_IO&) = delete;
+  VX_Plotter_IO& operator=(const VX_Plotter_IO&) = delete;
+  ~VX_Plotter_IO() override;
+
+  // Remembers the definition (not owned) whose shoebox names the output.
+  virtual void set_plotter_definition(const VX_Plotter_Definition* definition);
+  // Opens the output; false when it cannot be opened.
+  virtual bool begin_job(const VX_Document_Info* info);
+  // Whether the output can take data.
+  virtual bool is_usable() const;
+  virtual void end_job();
+  // Answers how many bytes were taken.
+  virtual DWORD write(const void* data, DWORD length);
+
+  // The file of the current or last job.
+  const std::string& output_path() const { return m_path; }
+
+ private:
+  VX_Smart_Pointer<VX_Error_Handler> m_error_handler;
+  const VX_Plotter_Definition* m_definition = nullptr;
+  std::FILE* m_file = nullptr;
+  std::string m_path;
+};

@@ -1,0 +1,3 @@
+#include "nivra/caps_loader.h"
+
+VX_Caps_Loader::~VX_Caps_Loader() = default;

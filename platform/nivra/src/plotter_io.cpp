@@ -1,0 +1,57 @@
+#include "nivra/plotter_io.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "nivra/plotter_definition.h"
+#include "plotcfg_hooks.h"
+#include "win32/crt.h"
+#include "win32/modules.h"
+
+namespace {
+
+// The file a job writes to: the output name itself when it names a file,
+// else a spool file of the host's own in the named folder.
+std::string output_file(const VX_String& output_name) {
+  const std::size_t size = output_name.length() + 1;
+  std::u16string drive(size, 0), folder(size, 0), name(size, 0);
+  _wsplitpath_s(output_name, drive.data(), size, folder.data(), size, name.data(), size, nullptr, 0);
+  std::string path = win32::native_path(output_name);
+  if (name[0] != 0) return path;
+  static std::atomic<int> jobs{0};
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + "spool-" + std::to_string(getpid()) + "-" + std::to_string(++jobs) + ".prn";
+}
+
+}  // namespace
+
+VX_Plotter_IO::VX_Plotter_IO(VX_Smart_Pointer<VX_Error_Handler> handler) : m_error_handler(handler) {}
+
+VX_Plotter_IO::~VX_Plotter_IO() { end_job(); }
+
+void VX_Plotter_IO::set_plotter_definition(const VX_Plotter_Definition* definition) { m_definition = definition; }
+
+bool VX_Plotter_IO::begin_job(const VX_Document_Info*) {
+  end_job();
+  if (!m_definition) return false;
+  const auto shoebox = m_definition->get_shoebox();
+  const auto product = shoebox ? shoebox->get_product_shoebox() : VX_Smart_Pointer<VX_Planora_Shoebox>();
+  if (!product || product->get_output_name().empty()) return false;
+  m_path = output_file(product->get_output_name());
+  m_file = std::fopen(m_path.c_str(), "wb");
+  return m_file != nullptr;
+}
+
+bool VX_Plotter_IO::is_usable() const { return m_file != nullptr && !nivra_plotcfg::output_refused(); }
+
+void VX_Plotter_IO::end_job() {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+}
+
+DWORD VX_Plotter_IO::write(const void* data, DWORD length) {
+  if (!m_file || !data) return 0;
+  const DWORD wanted = nivra_plotcfg::output_accepts(length);
+  return static_cast<DWORD>(std::fwrite(data, 1, wanted, m_file));
+}
