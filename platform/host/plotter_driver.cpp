@@ -6,6 +6,7 @@ namespace {
 // The exported constructor of the driver's class factory, by its decorated name.
 constexpr const char* kFactoryConstructor = "_ZN31VX_RASTER_Plotter_Class_FactoryC1Ev";
 using Constructor = void (*)(void* object);
+using Create_Device = VX_Plotter_Device_Data* (*)();
 }  // namespace
 
 Plotter_Driver::Plotter_Driver(const std::u16string& path) : m_module(LoadLibraryW(path.c_str())) {}
@@ -22,4 +23,9 @@ VX_Plotter_Class_Factory* Plotter_Driver::create_class_factory() const {
   if (!storage) return nullptr;
   construct(storage);
   return static_cast<VX_Std_Plotter_Class_Factory*>(storage);
+}
+
+VX_Plotter_Device_Data* Plotter_Driver::create_device() const {
+  auto create = reinterpret_cast<Create_Device>(GetProcAddress(m_module, "VK_Create_Plotter_Device"));
+  return create ? create() : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nivra/plotter_class_factory.h"
+#include "nivra/plotter_device_data.h"
 #include "win32/types.h"
 
 class Plotter_Driver {
@@ -22,6 +23,9 @@ class Plotter_Driver {
   // A new class factory that the caller owns; null when the library exports
   // none or it cannot be allocated.
   VX_Plotter_Class_Factory* create_class_factory() const;
+  // A new print-time device that the caller owns; null when the library
+  // exports no device entry point or the device cannot be allocated.
+  VX_Plotter_Device_Data* create_device() const;
 
  private:
   HMODULE m_module;

@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         creator_fails("VK_Create_Meta_Capabilities"), creator_fails("VK_Create_Model"),
         creator_fails("VK_Create_Family"),
+        ErrorCase{"NoProductShoebox", [](PluginSession&) { nivra_test::fail_creator("VK_Create_Planora_Shoebox"); },
+                  100, u"rasterpldef", u"product_shoebox"},
+        ErrorCase{"NoShoebox", [](PluginSession&) { nivra_test::fail_creator("VK_Create_Shoebox"); }, 100,
+                  u"rasterpldef", u"shoebox"},
         ErrorCase{"PathNotRead", [](PluginSession&) { win32_test::fail_module_file_name(1); }, 103, kInitMetaCaps,
                   u"driverPathName"},
         ErrorCase{"NoVersionResource", [](PluginSession&) { win32_test::fail_version_info(1); }, 103,

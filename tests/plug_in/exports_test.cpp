@@ -43,6 +43,7 @@ TEST(Exports, ThePlugInExportsItsHostInterfaceAndNothingElse) {
       "VX_RASTER_Plotter_Definition::Custom_Config_UI_Available()",
       "VX_RASTER_Plotter_Definition::get_driver_hints_helpfile(VX_String&, VX_String&)",
       "VX_RASTER_Plotter_Definition::get_true_device_colors(VX_Smart_Pointer<VX_Palette>) const",
+      "VK_Create_Plotter_Device",
       // The platform's: the library entry point and the resource table.
       "DllMain",
       "ModuleResources",

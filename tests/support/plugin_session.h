@@ -34,6 +34,10 @@ class PluginSession {
     factory();
     return factory_ != nullptr;
   }
+  const Plotter_Driver& driver() {
+    factory();
+    return *driver_;
+  }
 
   StagedPlugin staged;
   std::filesystem::path capability_file;

@@ -1,0 +1,102 @@
+// The print-time device: paints the host's drawing into one page raster and
+// turns it into printer data through the maker's engine library.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "nivra/palette.h"
+#include "nivra/plotter_device_data.h"
+#include "nivra/plotter_io.h"
+#include "nivra/shoebox.h"
+#include "raster_buffer.h"
+
+inline constexpr const char* kRasterRevision = "$Workfile: raster $ $Revision: 37 $";
+
+// A colour as three bytes.
+struct Rgb_Color {
+  std::uint8_t red = 0, green = 0, blue = 0;
+};
+
+class RASTER_Driver : public VX_Plotter_Device_Data {
+ public:
+  RASTER_Driver();
+  ~RASTER_Driver() override;
+
+  VX_Object* query(int what) override;
+  VX_Renderer_Options* get_renderer_options() override;
+  VX_Renderer_Options* get_default_renderer_options() override;
+  VX_Option_Table* get_option_table() override;
+  void update(const VX_Int_Rectangle& area) override;
+  void flush() override;
+  void set_error_handler(VX_Smart_Pointer<VX_Error_Handler> handler) override;
+  VX_Plotter_Definition* get_plotter_definition() override;
+
+  virtual bool is_plot_aborted();
+  virtual void set_active_driver(RASTER_Driver* device);
+  virtual void write_plotter_data(const void* data, int length);
+
+  // The host's output object, the picture's progress object (not owned).
+  VX_Smart_Pointer<VX_Plotter_IO> m_plotter_io;
+  VX_Progress* m_progress = nullptr;
+  std::int32_t m_picture_counter = 1;  // never 0
+
+  // Configuration (resolution, page, colour system).
+  std::uint8_t m_units_mm = 0;
+  std::int32_t m_dpi = 0;
+  std::uint32_t m_background_color = 0;  // bytes red (low), green, blue, 255
+  std::int32_t m_pixel_model = 3;
+  std::int32_t m_pixel_data_type = 3;
+  std::int32_t m_color_system = 0;  // 0 8-bit palette, 1 32-bit colour, 2 1-bit
+  VX_Palette m_palette;
+  std::array<float, 4> m_area{};  // printable area in dots: x from, x to, y from, y to
+  std::int32_t m_raster_width = 0;
+  std::int32_t m_raster_height = 0;
+  std::int32_t m_origin_x = 0;
+  std::int32_t m_origin_y = 0;
+  std::int32_t m_line_width = 0;
+  std::uint8_t m_write_failed = 0;
+
+  // Picture settings.
+  std::int32_t m_is_color = 0;
+  std::int32_t m_copies = 1;
+  std::int32_t m_color_correct_mode = 0;
+  std::int32_t m_paper_kind_mk = 0;
+  std::int32_t m_paper_kind_pk = 0;
+  std::int32_t m_cartridge_opt = 0;
+  std::int32_t m_color8_mode = 0;
+  std::int32_t m_device_id = 0;
+  std::int32_t m_paper_source = 0;  // 0 roll, 1 save roll, 2 borderless, 3 manual feed
+  std::int32_t m_paper_row = 0;
+  std::int32_t m_media_row = 0;
+
+  // Print settings of the current resolution, then of each resolution.
+  std::int32_t m_gamma_mode = 0, m_both_side_process = 0, m_vacuum_index = 0, m_feed_offset = 0,
+               m_path_delay_time = 0, m_paper_thick = 0, m_cut_adjust_mode = 0, m_ink_density = 0,
+               m_platen_gap_mode = 0;
+  std::int32_t m_gamma_mode_360 = 0, m_gamma_mode_720 = 0;
+  std::int32_t m_both_side_process_360 = 0, m_both_side_process_720 = 0;
+  std::int32_t m_vacuum_index_360 = 0, m_vacuum_index_720 = 0;
+  std::int32_t m_feed_offset_360 = 0, m_feed_offset_720 = 0;
+  std::int32_t m_path_delay_time_360 = 0, m_path_delay_time_720 = 0;
+  std::int32_t m_paper_thick_360 = 0, m_paper_thick_720 = 0;
+  std::int32_t m_cut_adjust_mode_360 = 0, m_cut_adjust_mode_720 = 0;
+  std::int32_t m_ink_density_360 = 0, m_ink_density_720 = 0;
+  std::int32_t m_platen_gap_mode_360 = 0, m_platen_gap_mode_720 = 0;
+
+  // Colour substitution: rules 1 to 3 replace a compare colour by a swap colour.
+  std::int32_t m_change_color = 0;
+  std::int32_t m_draw_to_black = 0;
+  std::array<std::int32_t, 3> m_convert_color{};
+  std::array<Rgb_Color, 3> m_compare_rgb{};
+  std::array<Rgb_Color, 3> m_swap_rgb{};
+  std::array<std::int32_t, 3> m_compare_index{-1, -1, -1};
+  std::array<std::int32_t, 3> m_swap_index{-1, -1, -1};
+  std::int32_t m_black_index = 0;
+
+  Raster_Buffer m_raster;
+};
+
+// The device that receives the engine's printer data: the one whose drawing
+// action ran last in the current picture, or none (set_active_driver).
+RASTER_Driver* active_driver();
