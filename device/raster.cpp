@@ -12,11 +12,6 @@ namespace {
 
 RASTER_Driver* g_active_driver = nullptr;
 
-template <class Function>
-VX_Action_Function as_action(Function* function) {
-  return reinterpret_cast<VX_Action_Function>(function);
-}
-
 using Image_At_Point = void(const VX_Renderer_Data*, const VX_Rendition*, const VX_DCI_Point*,
                             const VX_Shared_Image*);
 using Image_At_Float_Point = void(const VX_Renderer_Data*, const VX_Rendition*, const float*,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "nivra/media.h"
 #include "nivra/palette.h"
 #include "nivra/plotter_device_data.h"
 #include "nivra/plotter_io.h"
@@ -29,12 +30,19 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   VX_Option_Table* get_option_table() override;
   void update(const VX_Int_Rectangle& area) override;
   void flush() override;
+  int establish_configuration() override;
+  void set_plotter_definition(VX_Plotter_Definition* definition) override;
   void set_error_handler(VX_Smart_Pointer<VX_Error_Handler> handler) override;
   VX_Plotter_Definition* get_plotter_definition() override;
 
+  virtual void spd_initialize_palette();
   virtual bool is_plot_aborted();
   virtual void set_active_driver(RASTER_Driver* device);
   virtual void write_plotter_data(const void* data, int length);
+
+  // The device's own definition (owned) and the host's error handler.
+  using VX_Plotter_Device_Data::m_definition;
+  using VX_Plotter_Device_Data::m_error_handler;
 
   // The host's output object, the picture's progress object (not owned).
   VX_Smart_Pointer<VX_Plotter_IO> m_plotter_io;
@@ -95,7 +103,15 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   std::int32_t m_black_index = 0;
 
   Raster_Buffer m_raster;
+
+ private:
+  void read_custom_items();
 };
+
+// The first description of that name (exact, case-sensitive), else the
+// list's default entry, which may be empty.
+VX_Smart_Pointer<VX_Media_Description> find_media_description(const VX_Object_List<VX_Media_Description>& list,
+                                                              const char16_t* name);
 
 // The device that receives the engine's printer data: the one whose drawing
 // action ran last in the current picture, or none (set_active_driver).

@@ -12,3 +12,9 @@ void raster_plotter_draw_dci_image(const VX_Renderer_Data*, const VX_Rendition*,
                                    const VX_Shared_Image*) {}
 void raster_plotter_draw_dci_image(const VX_Renderer_Data*, const VX_Rendition*, const float*,
                                    const VX_Shared_Image*) {}
+void raster_plotter_draw_rgb32_image(const VX_Renderer_Data*, const VX_Rendition*, const VX_DCI_Point*,
+                                     const VX_DCI_Point*, int, const unsigned char*) {}
+void raster_plotter_draw_index8_image(const VX_Renderer_Data*, const VX_Rendition*, const VX_DCI_Point*,
+                                      const VX_DCI_Point*, int, const unsigned char*) {}
+void raster_plotter_draw_bitonal_image(const VX_Renderer_Data*, const VX_Rendition*, const VX_DCI_Point*,
+                                       const VX_DCI_Point*, int, const unsigned char*, const VX_Bitonal_Format*) {}

@@ -80,6 +80,34 @@ void print_capabilities(const VX_Plotter_Definition& definition) {
   }
 }
 
+// Sets up the print-time device in the host's order of calls, once for
+// every resolution/colour entry and resolution the model offers.
+int set_up_device(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                  VX_Plotter_Definition& definition) {
+  std::unique_ptr<VX_Plotter_Device_Data> device(driver.create_device());
+  if (!device) {
+    std::fprintf(stderr, "the driver made no device\n");
+    return 1;
+  }
+  device->set_error_handler(handler);
+  const auto entries = definition.get_plotter_capabilities()->get_res_color_mem_capabilities();
+  const auto selection = definition.get_plotter_configuration()->get_res_color_mem_configuration();
+  std::printf("print-time device:\n");
+  for (int entry = 0; entry < entries->get_entry_count(); ++entry) {
+    for (int resolution = 0; resolution < entries->get_entry(entry)->get_resolution_count(); ++resolution) {
+      selection->set_selected_entry(entry);
+      selection->set_selected_resolution(resolution);
+      device->set_plotter_definition(&definition);
+      device->establish_configuration();
+      const VX_Renderer_Options& options = device->current_renderer_options();
+      std::printf("  %-24s %4g dpi  raster %5d x %5d  colour system %d\n",
+                  utf8(entries->get_entry(entry)->get_name()).c_str(), options.pattern_scale() * 2,
+                  options.window_size().x + 1, options.window_size().y + 1, int(options.color_system()));
+    }
+  }
+  return 0;
+}
+
 int configure(const Plotter_Driver& driver) {
   std::unique_ptr<VX_Plotter_Class_Factory> factory(driver.create_class_factory());
   if (!factory) {
@@ -109,7 +137,7 @@ int configure(const Plotter_Driver& driver) {
   std::printf("custom configuration dialog: %s\n", definition->Custom_Config_UI_Available() ? "yes" : "no");
   const VX_Smart_Pointer<VX_Palette> palette(new VX_Palette);
   std::printf("true device colours: %s\n", definition->get_true_device_colors(palette) ? "yes" : "no");
-  return 0;
+  return set_up_device(driver, handler, *definition);
 }
 
 int usage() {

@@ -13,7 +13,10 @@ void device_dot() {}
 
 class Recording_Device : public VX_Plotter_Device_Data {
  public:
-  void establish_configuration() override { calls.push_back("establish"); }
+  int establish_configuration() override {
+    calls.push_back("establish");
+    return 0;
+  }
   void begin_picture(VX_Document_Info*) override { calls.push_back("begin"); }
   void update(const VX_Int_Rectangle& area) override { calls.push_back("update " + std::to_string(area.right)); }
   void end_picture() override { calls.push_back("end"); }

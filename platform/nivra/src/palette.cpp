@@ -7,6 +7,7 @@
 
 #include "nivra/color_cube.h"
 #include "nivra/nivra_global.h"
+#include "nivra/test_hooks.h"
 
 struct VX_Palette::Block {
   std::atomic<int> reference_count{1};
@@ -15,6 +16,8 @@ struct VX_Palette::Block {
 };
 
 namespace {
+
+std::atomic<bool> g_fail_next_install{false};
 
 void store(VX_Palette_Entry& entry, std::uint32_t color) {
   entry.color = color;
@@ -43,6 +46,7 @@ void VX_Palette::release(Block* block) noexcept {
 
 bool VX_Palette::install(const VX_Color_Cube& cube) {
   const int start = cube.start_index();
+  if (g_fail_next_install.exchange(false)) return false;
   if (!cube.is_valid() || start < 0 || cube.color_count() > entry_count - start) return false;
   VX_Palette_Entry* entries = writable_data();
   for (int i = 0; i < cube.color_count(); ++i) store(entries[start + i], cube.color(i));
@@ -79,3 +83,5 @@ VX_Palette_Entry VX_Palette::entry(int index) const {
 std::uint32_t VX_Palette::change_stamp() const noexcept { return m_block ? m_block->change_stamp : 0; }
 
 int VX_Palette::reference_count() const noexcept { return m_block ? m_block->reference_count.load() : 0; }
+
+void nivra_test::fail_next_palette_install() { g_fail_next_install = true; }

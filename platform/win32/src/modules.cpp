@@ -44,6 +44,7 @@ std::vector<std::u16string>& requests() {
 }
 
 int module_file_name_failures = 0;
+std::u16string program_path_override;
 
 ModuleRecord* find_by_path(const std::string& real_path) {
   for (auto& record : modules()) {
@@ -218,7 +219,9 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::u16string path = win32::to_wide(module ? module->real_path : program_path());
+  std::u16string path = module                            ? win32::to_wide(module->real_path)
+                        : program_path_override.empty() ? win32::to_wide(program_path())
+                                                        : program_path_override;
   if (path.size() < size) {
     path.copy(buffer, path.size());
     buffer[path.size()] = 0;
@@ -248,6 +251,11 @@ void reset_module_log() {
   }
   for (auto& [path, entry] : counts()) entry = ModuleCounts{0, 0, 0, 0, true};
   module_file_name_failures = 0;
+}
+
+void set_program_path(const std::u16string& path) {
+  std::lock_guard<std::recursive_mutex> lock(loader_mutex());
+  program_path_override = path;
 }
 
 void fail_module_file_name(int count) {

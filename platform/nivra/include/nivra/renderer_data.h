@@ -25,7 +25,7 @@ class VX_Renderer_Data : public VX_Counted {
   virtual VX_Option_Table* get_option_table();
 
   // The renderer's own steps, called by the host through the *_all forms.
-  virtual void establish_configuration() {}
+  virtual int establish_configuration() { return 0; }
   virtual void begin_picture(VX_Document_Info*) {}
   virtual void end_picture() {}
   virtual void update(const VX_Int_Rectangle&) {}

@@ -21,6 +21,9 @@ long live_objects();
 // References the shared pool holds for an object; 0 when it holds none.
 long pool_count(const VX_Object* object);
 
+// Makes the next VX_Palette::install refuse its cube.
+void fail_next_palette_install();
+
 // --- Plot-configuration library (nivra_plotcfg) ---
 
 // Makes the nth call from now of the standard class factory's creator of

@@ -23,6 +23,9 @@ ModuleCounts module_counts(const std::string& real_path);
 const std::vector<std::u16string>& load_requests();
 void reset_module_log();
 
+// Makes GetModuleFileNameW name the program by this path (empty: its real one).
+void set_program_path(const std::u16string& path);
+
 // Makes the next `count` calls of GetModuleFileNameW fail (result 0).
 void fail_module_file_name(int count);
 // Makes the next `count` calls of GetFileVersionInfoSizeW find no version information.

@@ -1,0 +1,10 @@
+#include "device_globals.h"
+
+namespace {
+std::u16string g_engine_folder;
+Color_Conversion_Table g_color_conversion_table;
+}  // namespace
+
+const std::u16string& engine_folder() { return g_engine_folder; }
+void set_engine_folder(std::u16string folder) { g_engine_folder = std::move(folder); }
+Color_Conversion_Table& color_conversion_table() { return g_color_conversion_table; }

@@ -1,0 +1,19 @@
+// Print-time state that is process-wide rather than the device's: one plot
+// runs at a time per process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The folder of the engine library: the host program's drive and folder
+// followed by "drv\"; empty when the host's path could not be taken apart.
+const std::u16string& engine_folder();
+void set_engine_folder(std::u16string folder);
+
+// Turns an 8-bit raster index into the printed red, green and blue.
+struct Conversion_Color {
+  std::int32_t red = 0, green = 0, blue = 0;
+};
+using Color_Conversion_Table = std::array<Conversion_Color, 256>;
+Color_Conversion_Table& color_conversion_table();
