@@ -17,3 +17,8 @@ struct Conversion_Color {
 };
 using Color_Conversion_Table = std::array<Conversion_Color, 256>;
 Color_Conversion_Table& color_conversion_table();
+
+// Set at picture start: the 8-bit palette system prints in grey through the
+// table, the 32-bit colour system in grey by conversion.
+bool& grey_table_flag();
+bool& grey_conversion_flag();

@@ -12,6 +12,13 @@
 #include "nivra/shoebox.h"
 #include "raster_buffer.h"
 
+class Copy_Spool;
+struct Engine_Job_Params;
+struct Engine_Print_Settings;
+struct Engine_Ink_Set;
+struct Engine_Module_Paths;
+struct Engine_Page_Params;
+
 inline constexpr const char* kRasterRevision = "$Workfile: raster $ $Revision: 37 $";
 
 // A colour as three bytes.
@@ -39,6 +46,23 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   virtual bool is_plot_aborted();
   virtual void set_active_driver(RASTER_Driver* device);
   virtual void write_plotter_data(const void* data, int length);
+  // Turns a host row into a raster row in place: row = h - row; the column
+  // stays. 64-bit, so that no host point overflows on the way.
+  void flip_row(std::int64_t& column, std::int64_t& row) const;
+
+  // Picture start, the paper and media tables and the engine records.
+  void begin_picture(VX_Document_Info* info) override;
+  void end_picture() override;
+  virtual void read_paper_source();
+  virtual void read_paper_size();
+  virtual void read_color_mode();
+  virtual void read_copies();
+  virtual void fill_job_params(Engine_Job_Params* job);
+  virtual void fill_page_geometry(float width, float length, int media_flag, Engine_Job_Params* job);
+  virtual void fill_print_settings(Engine_Print_Settings* settings);
+  virtual void fill_ink_set(Engine_Ink_Set* ink_set);
+  virtual void fill_module_paths(Engine_Module_Paths* paths);
+  virtual void fill_page_params(Engine_Page_Params* page);
 
   // The device's own definition (owned) and the host's error handler.
   using VX_Plotter_Device_Data::m_definition;
@@ -106,6 +130,10 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
 
  private:
   void read_custom_items();
+  // The engine job of one picture, and the copies sent again after it.
+  void send_picture(Brix::RowReader& reader, int bits_per_pixel, bool output_has_file_name,
+                    const std::u16string& spool_path);
+  void send_further_copies(const Copy_Spool& spool);
 };
 
 // The first description of that name (exact, case-sensitive), else the
@@ -116,3 +144,14 @@ VX_Smart_Pointer<VX_Media_Description> find_media_description(const VX_Object_Li
 // The device that receives the engine's printer data: the one whose drawing
 // action ran last in the current picture, or none (set_active_driver).
 RASTER_Driver* active_driver();
+
+// The engine library, in the engine folder (engine_folder()).
+inline constexpr char16_t kEngineLibraryFile[] = u"KX_ENG01.DLL";
+
+// Parts of the definition's configuration; empty when a part is missing.
+VX_Smart_Pointer<VX_Media_Configuration> media_configuration(const VX_Plotter_Definition* definition);
+// The resolution/colour/memory entry that the configuration selects.
+VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition);
+// Error 102 of the device, its second text loaded from the language
+// resources by id.
+[[noreturn]] void throw_device_failure(const char16_t* where, unsigned text_id);

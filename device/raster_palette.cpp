@@ -13,12 +13,7 @@ namespace {
 
 constexpr int kFirstGrey = 217;
 
-[[noreturn]] void fail_palette(unsigned text_id) {
-  WCHAR text[4096];
-  LoadStringW(GetResourceInstance(), text_id, text, 4096);
-  throw VX_Severe_Error(GetResourceInstance(), 102, u"RASTER_Driver::spd_initialize_palette", text,
-                        kRasterRevision);
-}
+const char16_t kPaletteWhere[] = u"RASTER_Driver::spd_initialize_palette";
 
 std::uint32_t opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
   return 0xFF000000u | red << 16 | green << 8 | blue;
@@ -37,7 +32,14 @@ void write_grey_ramp(VX_Palette& palette) {
   }
 }
 
-// The resolution/colour/memory entry the configuration selects, if any.
+}  // namespace
+
+void throw_device_failure(const char16_t* where, unsigned text_id) {
+  WCHAR text[4096];
+  LoadStringW(GetResourceInstance(), text_id, text, 4096);
+  throw VX_Severe_Error(GetResourceInstance(), 102, where, text, kRasterRevision);
+}
+
 VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition) {
   if (!definition) return {};
   const auto capabilities = definition->get_plotter_capabilities();
@@ -48,8 +50,6 @@ VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definit
   if (!entries || !selection) return {};
   return entries->get_entry(selection->get_selected_entry());
 }
-
-}  // namespace
 
 void RASTER_Driver::spd_initialize_palette() {
   const auto entry = selected_entry(m_definition);
@@ -70,7 +70,7 @@ void RASTER_Driver::spd_initialize_palette() {
       cube.set_steps(VX_Int_RGB(6, 6, 6));
       cube.validate();
       cube.set_start_index(1);
-      if (!m_palette.install(cube)) fail_palette(IDS_PALETTE_INSTALL_FAILURE);
+      if (!m_palette.install(cube)) throw_device_failure(kPaletteWhere, IDS_PALETTE_INSTALL_FAILURE);
       write_grey_ramp(m_palette);
       Color_Conversion_Table& table = color_conversion_table();
       for (int i = 0; i < VX_Palette::entry_count; ++i) {
@@ -91,6 +91,6 @@ void RASTER_Driver::spd_initialize_palette() {
       set_action(kActionBitonalImage, as_action(raster_plotter_draw_bitonal_image));
       break;
     default:
-      fail_palette(IDS_INVALID_COLOR_SYSTEM);
+      throw_device_failure(kPaletteWhere, IDS_INVALID_COLOR_SYSTEM);
   }
 }

@@ -4,22 +4,18 @@
 #include <cstdint>
 
 #include "nivra/action_table.h"
+#include "nivra/drawing_actions.h"
 #include "nivra/renderer_options.h"
 
-class VX_Renderer_Data;
-struct VX_Rendition;
-struct VX_DCI_Point;
-class VX_Shared_Image;
-
 // Host action indices.
-constexpr int kActionPolytriangle = 13;
-constexpr int kActionDot = 87;
-constexpr int kActionImageAtFloatPoint = 89;
-constexpr int kActionImageAtPoint = 91;
-constexpr int kActionRgb32Image = 97;
-constexpr int kActionIndex8Image = 101;
-constexpr int kActionBitonalImage = 105;
-constexpr int kActionClear = 114;
+constexpr int kActionPolytriangle = VX_Action_DCI_Polytriangle;
+constexpr int kActionDot = VX_Action_DCI_Dot;
+constexpr int kActionImageAtFloatPoint = VX_Action_DCI_Image_Float;
+constexpr int kActionImageAtPoint = VX_Action_DCI_Image;
+constexpr int kActionRgb32Image = VX_Action_DCI_Rgb32_Image;
+constexpr int kActionIndex8Image = VX_Action_DCI_Index8_Image;
+constexpr int kActionBitonalImage = VX_Action_DCI_Bitonal_Image;
+constexpr int kActionClear = VX_Action_Clear;
 
 // An action function as the host's action table holds it.
 template <class Function>

@@ -201,7 +201,7 @@ std::vector<Custom_Item> custom_items() {
       {"RASTER_ConvertColor3", u"Boolean", 0},        {"RASTER_RGB_Compare1_IndexColor", u"Long", 0},
       {"RASTER_RGB_Compare2_IndexColor", u"Long", 0}, {"RASTER_RGB_Compare3_IndexColor", u"Long", 0},
       {"RASTER_RGB_Swap1_IndexColor", u"Long", 0},    {"RASTER_RGB_Swap2_IndexColor", u"Long", 0},
-      {"RASTER_RGB_Swap3_IndexColor", u"Long", 0},    {"RASTER_RGB_Back_Color", u"Long", 0},
+      {"RASTER_RGB_Swap3_IndexColor", u"Long", 0},    {"RASTER_RGB_Back_Color", u"Long", 0xFFFFFF},
   };
   for (const char* name : {"Device_ID", "PaperKindMode_mk", "PaperKindMode_pk", "ColorCorrectMode",
                            "CartrigeOpt", "Color8Mode"}) {

@@ -1,9 +1,5 @@
 #include "nivra/plotter_io.h"
 
-#include <unistd.h>
-
-#include <atomic>
-
 #include "nivra/plotter_definition.h"
 #include "plotcfg_hooks.h"
 #include "win32/crt.h"
@@ -12,16 +8,15 @@
 namespace {
 
 // The file a job writes to: the output name itself when it names a file,
-// else a spool file of the host's own in the named folder.
+// else the host's spool file in the named folder, as for a printer port.
 std::string output_file(const VX_String& output_name) {
   const std::size_t size = output_name.length() + 1;
   std::u16string drive(size, 0), folder(size, 0), name(size, 0);
   _wsplitpath_s(output_name, drive.data(), size, folder.data(), size, name.data(), size, nullptr, 0);
   std::string path = win32::native_path(output_name);
   if (name[0] != 0) return path;
-  static std::atomic<int> jobs{0};
   if (!path.empty() && path.back() != '/') path += '/';
-  return path + "spool-" + std::to_string(getpid()) + "-" + std::to_string(++jobs) + ".prn";
+  return path + VX_Plotter_IO::port_file_name;
 }
 
 }  // namespace

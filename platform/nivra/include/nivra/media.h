@@ -69,6 +69,16 @@ class VX_Media_Capabilities : public VX_Object {
   std::vector<VX_String> m_sources;
 };
 
+// Options of the configured media; the meaning of the media flag is the host's.
+class VX_Media_Options {
+ public:
+  bool get_media_flag() const { return m_media_flag; }
+  void set_media_flag(bool on) { m_media_flag = on; }
+
+ private:
+  bool m_media_flag = false;
+};
+
 class VX_Media_Configuration : public VX_Object {
  public:
   ~VX_Media_Configuration() override;
@@ -82,10 +92,13 @@ class VX_Media_Configuration : public VX_Object {
   void set_paper_source(const char16_t* name) { m_source = name; }
   int get_copies() const { return m_copies; }
   void set_copies(int copies) { m_copies = copies; }
+  const VX_Media_Options& get_media_options() const { return m_options; }
+  VX_Media_Options& media_options() { return m_options; }
 
  private:
   VX_String m_size_name;
   VX_Media_Area m_area;
   VX_String m_source;
   int m_copies = 1;
+  VX_Media_Options m_options;
 };

@@ -27,6 +27,9 @@ class VX_Document_Info {
 
 class VX_Plotter_IO : public VX_Object {
  public:
+  // The file that stands for the printer port in an output folder.
+  static constexpr const char* port_file_name = "printer-port.prn";
+
   explicit VX_Plotter_IO(VX_Smart_Pointer<VX_Error_Handler> handler);
   VX_Plotter_IO(const VX_Plotter_IO&) = delete;
   VX_Plotter_IO& operator=(const VX_Plotter_IO&) = delete;

@@ -42,4 +42,30 @@ void clear_message_boxes();
 // answered with its first button.
 void set_message_box_handler(std::function<int(const MessageBoxRecord&)> handler);
 
+// A progress bar's range, step and position.
+struct ProgressBarState {
+  int low = 0;
+  int high = 100;
+  int step = 10;
+  int position = 0;
+};
+
+// A live window. Positions and sizes are pixels (a dialog's controls are
+// converted from dialog units) in the parent's client area.
+struct WindowState {
+  HWND handle = nullptr;
+  HWND parent = nullptr;  // parent of a child window, owner of a popup
+  HINSTANCE module = nullptr;
+  std::u16string class_name;
+  std::u16string text;
+  DWORD style = 0;  // WS_VISIBLE is cleared when the window is hidden
+  int id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  UINT template_id = 0;  // a dialog's template
+  bool ended = false;    // a dialog ended with EndDialog
+  ProgressBarState progress;  // a progress bar's state
+};
+// Every live window, oldest first.
+std::vector<WindowState> live_windows();
+
 }  // namespace win32_test

@@ -1,0 +1,241 @@
+// Picture end: the engine job over the page raster, two lines per band, the
+// printer data forwarded to the host's output, further copies sent again from
+// the copy spool file, and the spool status shown meanwhile.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "application.h"
+#include "copy_spool.h"
+#include "device_globals.h"
+#include "engine/engine_records.h"
+#include "engine_job_records.h"
+#include "engine_lines.h"
+#include "nivra/exception.h"
+#include "raster.h"
+#include "spool_status.h"
+#include "win32/crt.h"
+#include "win32/modules.h"
+
+namespace {
+
+const char16_t kWhere[] = u"RASTER_Driver::end_picture";
+
+// The engine library and its entry points, freed when it goes.
+class Engine_Library {
+ public:
+  Engine_Library() {
+    const std::u16string path = engine_folder() + kEngineLibraryFile;
+    m_module = engine_folder().empty() ? nullptr : LoadLibraryW(path.c_str());
+    if (!m_module) return;
+    init_job = reinterpret_cast<InitJob_Function>(GetProcAddress(m_module, "InitJob"));
+    init_page = reinterpret_cast<InitPage_Function>(GetProcAddress(m_module, "InitPage"));
+    band_out = reinterpret_cast<BandOut_Function>(GetProcAddress(m_module, "BandOut"));
+    terminate_page = reinterpret_cast<TerminatePage_Function>(GetProcAddress(m_module, "TerminatePage"));
+    destroy_job = reinterpret_cast<DestroyJob_Function>(GetProcAddress(m_module, "DestroyJob"));
+    GetProcAddress(m_module, "ResetJob");
+    GetProcAddress(m_module, "TerminatePageEx");
+  }
+  ~Engine_Library() { release(); }
+  Engine_Library(const Engine_Library&) = delete;
+  Engine_Library& operator=(const Engine_Library&) = delete;
+
+  bool usable() const { return m_module && init_job && init_page && band_out && terminate_page && destroy_job; }
+  void release() {
+    if (m_module) FreeLibrary(m_module);
+    m_module = nullptr;
+  }
+
+  InitJob_Function init_job = nullptr;
+  InitPage_Function init_page = nullptr;
+  BandOut_Function band_out = nullptr;
+  TerminatePage_Function terminate_page = nullptr;
+  DestroyJob_Function destroy_job = nullptr;
+
+ private:
+  HMODULE m_module = nullptr;
+};
+
+// The output name of the definition's product shoebox, and whether it names a file.
+struct Output_Name {
+  std::u16string name;
+  std::u16string spool_path;  // drive and folder of the name, then "korva.cpy"
+  bool has_file_name = false;
+};
+
+Output_Name output_name_of(const VX_Plotter_Definition& definition) {
+  Output_Name output;
+  const auto shoebox = definition.get_shoebox();
+  const auto product = shoebox ? shoebox->get_product_shoebox() : VX_Smart_Pointer<VX_Planora_Shoebox>();
+  if (product) output.name = product->get_output_name().text();
+  const std::size_t size = output.name.size() + 1;
+  std::vector<WCHAR> drive(size), folder(size), name(size);
+  _wsplitpath_s(output.name.c_str(), drive.data(), size, folder.data(), size, name.data(), size, nullptr, 0);
+  output.has_file_name = name[0] != 0;
+  output.spool_path = std::u16string(drive.data()) + folder.data() + u"korva.cpy";
+  return output;
+}
+
+int bits_per_pixel(int color_system) { return color_system == 0 ? 8 : color_system == 2 ? 1 : 24; }
+
+// Reads `size` bytes at the file's current place; false when they are not all there.
+bool read_chunk(std::FILE* file, std::vector<std::uint8_t>& buffer, std::uint64_t size) {
+  return size == 0 || std::fread(buffer.data(), 1, static_cast<std::size_t>(size), file) == size;
+}
+
+}  // namespace
+
+void RASTER_Driver::end_picture() {
+  const int bits = bits_per_pixel(m_color_system);
+  if (is_plot_aborted()) {
+    m_progress = nullptr;
+    m_raster.release();
+    return;
+  }
+  if (!m_definition) throw VX_Error(GetResourceInstance(), 101, kWhere, u"raster", kRasterRevision);
+  const Output_Name output = output_name_of(*m_definition);
+  if (!m_plotter_io || !m_plotter_io->is_usable()) {
+    m_raster.release();
+    m_progress = nullptr;
+    throw VX_Error(GetResourceInstance(), 104, kWhere, u"m_plotter_io", kRasterRevision);
+  }
+
+  std::unique_ptr<Brix::RowReader> reader(
+      m_raster.image() ? m_raster.image()->createRowReader(0, m_origin_y, m_raster.size()) : nullptr);
+  try {
+    if (reader) send_picture(*reader, bits, output.has_file_name, output.spool_path);
+  } catch (...) {
+    reader.reset();  // before the image it reads
+    m_raster.release();
+    throw;
+  }
+  reader.reset();
+  m_plotter_io->end_job();
+  m_progress = nullptr;
+  m_raster.release();
+}
+
+void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_has_file_name,
+                                 const std::u16string& spool_path) {
+  Copy_Spool& spool = copy_spool();
+  spool.discard();
+  if (m_copies >= 2) {
+    if (output_has_file_name) {
+      m_copies = 1;
+    } else {
+      spool.open(spool_path, static_cast<std::size_t>(std::max(m_raster_height, 0)) + 10);
+    }
+  }
+  bool dialog_shown = false;
+  Engine_Library engine;
+  // Every way out of the engine job gives back what it holds; the host job
+  // is ended, the raster released and the progress object emptied as well.
+  auto fail = [&](int code) {
+    spool.discard();
+    m_progress = nullptr;
+    m_plotter_io->end_job();
+    engine.release();
+    if (dialog_shown) spool_status::end();
+    throw VX_Error(GetResourceInstance(), 104, u"RASTER_Driver::end_picture", engine_error_text(code),
+                   kRasterRevision);
+  };
+  if (!engine.usable()) fail(-1);
+
+  Engine_Job_Records records{};
+  fill_job_records(*this, bits, records);
+  Engine_Page_Params page{};
+  Engine_Job_Handle handle = 0;
+  if (const std::int32_t result = engine.init_job(&handle, &records.job, &records.modules)) fail(result);
+  fill_page_params(&page);
+  if (const std::int32_t result = engine.init_page(handle, &page)) fail(result);
+
+  // Two engine lines; each conversion writes a few pixels more than it sends.
+  const std::size_t line_bytes = static_cast<std::size_t>(std::max(m_line_width, 0)) * 4;
+  std::unique_ptr<std::uint8_t[]> lines(
+      new (std::nothrow) std::uint8_t[static_cast<std::size_t>(std::max(m_raster_width, 0)) * 8 + 8]());
+  if (!lines) fail(-4);
+  Brix::DataBuffer row(reader.rowBytes());
+
+  spool_status::show(m_raster_height, m_copies, output_has_file_name, active_driver() != nullptr);
+  dialog_shown = true;
+  spool.close_chunk();
+
+  // Borderless paper prints one line less; the device's own height stays.
+  const std::int32_t line_count = m_raster_height - (m_paper_source == 2 ? 1 : 0) - m_origin_y;
+  const std::int32_t width = m_line_width;
+  const Engine_Band_Bits band_bits{width * 4, lines.get()};
+  const std::int32_t zeros[3] = {0, 0, 0};
+  bool waiting = false;  // a line in A waits for its partner
+  bool stopped = false;  // aborted, or no row left
+  std::int32_t top = 0;
+  for (std::int32_t line = 0; width > 0 && line < line_count; ++line) {
+    spool_status::tick();
+    if (is_plot_aborted()) {
+      m_copies = 1;
+      stopped = true;
+      break;
+    }
+    std::uint8_t* target = lines.get() + (waiting ? line_bytes : 0);
+    if (!convert_raster_row(reader, row, bits, grey_conversion_flag(), m_raster_width, target)) {
+      stopped = true;
+      break;
+    }
+    waiting = !waiting;
+    if (!waiting) {
+      const Engine_Rect source{0, 0, width, 2}, place{0, top, width, top + 2};
+      if (const std::int32_t result = engine.band_out(handle, &source, &band_bits, 0, &place, zeros)) fail(result);
+      top += 2;
+    }
+    spool.close_chunk();
+  }
+  if (waiting && !stopped) {
+    if (bits == 1) {
+      color_conversion_table()[0] = {0, 0, 0};
+      color_conversion_table()[255] = {255, 255, 255};
+    }
+    const Engine_Rect source{0, 0, width, 1}, place{0, line_count - 1, width, line_count};
+    if (const std::int32_t result = engine.band_out(handle, &source, &band_bits, 0, &place, zeros)) fail(result);
+    spool.close_chunk();
+  }
+  lines.reset();
+  engine.terminate_page(handle);
+  engine.destroy_job(handle);
+  engine.release();
+  spool.close();
+
+  if (m_copies >= 2 && spool.complete()) send_further_copies(spool);
+  spool_status::end();
+  spool.discard();
+}
+
+void RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
+  std::vector<std::uint8_t> buffer;
+  try {
+    buffer.resize(static_cast<std::size_t>(spool.largest_chunk()));
+  } catch (const std::bad_alloc&) {
+    return;  // no copy is sent rather than a part of one
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(_wfopen(spool.path().c_str(), u"rb"), std::fclose);
+  if (!file) return;
+  for (std::int32_t copy = 2; copy <= m_copies; ++copy) {
+    if (fseeko(file.get(), 0, SEEK_SET) != 0) return;
+    spool_status::restart_lines(static_cast<std::int32_t>(spool.chunk_count()));
+    for (std::size_t chunk = 0; chunk <= spool.chunk_count(); ++chunk) {
+      if (is_plot_aborted()) {
+        // The end of page and job once more, so that the printer is left in order.
+        const std::uint64_t size = spool.chunk_size(spool.chunk_count());
+        if (fseeko(file.get(), static_cast<off_t>(spool.trailer_offset()), SEEK_SET) == 0 &&
+            read_chunk(file.get(), buffer, size) && active_driver()) {
+          write_plotter_data(buffer.data(), static_cast<int>(size));
+        }
+        return;
+      }
+      spool_status::tick();
+      const std::uint64_t size = spool.chunk_size(chunk);
+      if (!read_chunk(file.get(), buffer, size)) return;
+      if (active_driver()) write_plotter_data(buffer.data(), static_cast<int>(size));
+    }
+  }
+}

@@ -1,0 +1,40 @@
+// Turns a printer-data file back into one PNG picture per page and prints a
+// short summary of what it holds.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "printer_data.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
+    return 2;
+  }
+  std::ifstream file(argv[1], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+    return 1;
+  }
+  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  printer_data::Stream stream;
+  std::string error;
+  if (!printer_data::decode(data, stream, error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  std::fputs(printer_data::summary(stream).c_str(), stdout);
+  if (argc < 3) return 0;
+  for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
+    for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p) {
+      const std::string path = std::string(argv[2]) + "-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png";
+      if (!printer_data::write_png(path, stream.jobs[j].pages[p], error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
+      std::printf("picture: %s\n", path.c_str());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,161 @@
+#include "printer_data.h"
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+namespace printer_data {
+
+namespace {
+
+// Bands wider or taller than this are not printer data of ours.
+constexpr std::int32_t kLargestExtent = 1 << 20;
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint32_t get32(const std::uint8_t* in) {
+  return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
+}
+
+std::vector<std::uint8_t> part(const char* tag, const std::vector<std::uint8_t>& payload) {
+  std::vector<std::uint8_t> out(tag, tag + 4);
+  put32(out, static_cast<std::uint32_t>(payload.size()));
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+// Settings as lines of "name=value".
+std::vector<std::uint8_t> settings_text(const Settings& settings) {
+  std::string text;
+  for (const auto& [name, value] : settings) text += name + "=" + value + "\n";
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+Settings parse_settings(const std::uint8_t* data, std::size_t size) {
+  Settings settings;
+  std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) settings.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return settings;
+}
+
+std::string at(std::size_t offset, const std::string& what) {
+  return "printer data, byte " + std::to_string(offset) + ": " + what;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> job_start(const Settings& settings) { return part(kJobStart, settings_text(settings)); }
+std::vector<std::uint8_t> page_start(const Settings& settings) { return part(kPageStart, settings_text(settings)); }
+std::vector<std::uint8_t> page_end() { return part(kPageEnd, {}); }
+std::vector<std::uint8_t> job_end() { return part(kJobEnd, {}); }
+
+std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride) {
+  std::vector<std::uint8_t> payload;
+  for (std::int32_t value : {page.left, page.top, page.right, page.bottom}) put32(payload, std::uint32_t(value));
+  const std::int32_t width = page.right - page.left;
+  for (std::int32_t y = 0; y < page.bottom - page.top; ++y) {
+    const std::uint8_t* row = lines + static_cast<std::ptrdiff_t>(y) * stride;
+    for (std::int32_t x = 0; x < width;) {
+      const std::uint8_t* pixel = row + 4 * x;
+      std::int32_t run = 1;
+      while (x + run < width && run < 255 && std::memcmp(pixel, row + 4 * (x + run), 3) == 0) ++run;
+      payload.push_back(static_cast<std::uint8_t>(run));
+      payload.insert(payload.end(), pixel, pixel + 3);
+      x += run;
+    }
+  }
+  return part(kBand, payload);
+}
+
+std::int32_t Page::width() const {
+  std::int32_t width = 0;
+  for (const Band& band : bands) width = std::max(width, band.page.right);
+  return width;
+}
+
+std::int32_t Page::height() const {
+  std::int32_t height = 0;
+  for (const Band& band : bands) height = std::max(height, band.page.bottom);
+  return height;
+}
+
+bool unpack_band(const Band& band, std::vector<std::uint8_t>& rows) {
+  const std::size_t pixels =
+      static_cast<std::size_t>(band.page.right - band.page.left) * static_cast<std::size_t>(band.page.bottom - band.page.top);
+  rows.clear();
+  rows.reserve(pixels * 3);
+  for (std::size_t i = 0; i + 4 <= band.packed.size(); i += 4) {
+    for (int k = 0; k < band.packed[i]; ++k) rows.insert(rows.end(), &band.packed[i + 1], &band.packed[i + 4]);
+  }
+  return rows.size() == pixels * 3;
+}
+
+bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
+  stream = Stream{};
+  stream.bytes = data.size();
+  std::size_t offset = 0;
+  while (offset < data.size()) {
+    if (data.size() - offset < 8) return error = at(offset, "a part's header is cut short"), false;
+    const std::string tag(reinterpret_cast<const char*>(&data[offset]), 4);
+    const std::size_t length = get32(&data[offset + 4]);
+    const std::uint8_t* payload = &data[offset + 8];
+    if (data.size() - offset - 8 < length) return error = at(offset, "part " + tag + " is cut short"), false;
+    Job* job = stream.jobs.empty() || stream.jobs.back().ended ? nullptr : &stream.jobs.back();
+    Page* page = job && !job->pages.empty() && !job->pages.back().ended ? &job->pages.back() : nullptr;
+    if (tag == kJobStart) {
+      if (job) return error = at(offset, "a job starts inside a job"), false;
+      stream.jobs.push_back({parse_settings(payload, length), {}, false});
+    } else if (tag == kPageStart) {
+      if (!job || page) return error = at(offset, "a page starts outside a job or inside a page"), false;
+      job->pages.push_back({parse_settings(payload, length), {}, false});
+    } else if (tag == kBand) {
+      if (!page || length < 16) return error = at(offset, "a band outside a page, or without its rectangle"), false;
+      Band band{{std::int32_t(get32(payload)), std::int32_t(get32(payload + 4)), std::int32_t(get32(payload + 8)),
+                 std::int32_t(get32(payload + 12))},
+                std::vector<std::uint8_t>(payload + 16, payload + length)};
+      const Rect& r = band.page;
+      if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || r.right > kLargestExtent ||
+          r.bottom > kLargestExtent) {
+        return error = at(offset, "a band's rectangle is not usable"), false;
+      }
+      std::vector<std::uint8_t> rows;
+      if (!unpack_band(band, rows)) return error = at(offset, "a band's pixels do not fill its rectangle"), false;
+      page->bands.push_back(std::move(band));
+    } else if (tag == kPageEnd) {
+      if (!page) return error = at(offset, "a page ends outside a page"), false;
+      page->ended = true;
+    } else if (tag == kJobEnd) {
+      if (!job || page) return error = at(offset, "a job ends outside a job or inside a page"), false;
+      job->ended = true;
+    } else {
+      return error = at(offset, "unknown part \"" + tag + "\""), false;
+    }
+    offset += 8 + length;
+  }
+  return true;
+}
+
+std::string summary(const Stream& stream) {
+  std::ostringstream out;
+  out << stream.bytes << " bytes, " << stream.jobs.size() << " job(s)\n";
+  for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
+    const Job& job = stream.jobs[j];
+    out << "job " << j + 1 << (job.ended ? "" : " (not ended)") << "\n";
+    for (const auto& [name, value] : job.settings) out << "  " << name << " = " << value << "\n";
+    for (std::size_t p = 0; p < job.pages.size(); ++p) {
+      const Page& page = job.pages[p];
+      out << "  page " << p + 1 << ": " << page.width() << " x " << page.height() << " dots, " << page.bands.size()
+          << " bands" << (page.ended ? "" : " (not ended)") << "\n";
+      for (const auto& [name, value] : page.settings) out << "    " << name << " = " << value << "\n";
+    }
+  }
+  return out.str();
+}
+
+}  // namespace printer_data

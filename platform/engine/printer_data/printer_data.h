@@ -1,0 +1,77 @@
+// The engine's printer data: a stream of tagged parts (see
+// docs/printer-data.md), written by the engine library through its write
+// callback and turned back into page pictures by the decoder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace printer_data {
+
+// Part tags, as the four characters that start each part.
+inline constexpr char kJobStart[] = "KXJB";
+inline constexpr char kPageStart[] = "KXPG";
+inline constexpr char kBand[] = "KXBD";
+inline constexpr char kPageEnd[] = "KXPE";
+inline constexpr char kJobEnd[] = "KXJE";
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+struct Rect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Writing: each function gives one whole part.
+std::vector<std::uint8_t> job_start(const Settings& settings);
+std::vector<std::uint8_t> page_start(const Settings& settings);
+// `lines` rows of `page.right - page.left` pixels of 4 bytes (red, green,
+// blue, unused), `stride` bytes apart.
+std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride);
+std::vector<std::uint8_t> page_end();
+std::vector<std::uint8_t> job_end();
+
+// Reading. Bands keep their compressed pixels until a page is rendered, so
+// that a large page is never held whole.
+struct Band {
+  Rect page;
+  std::vector<std::uint8_t> packed;
+};
+
+struct Page {
+  Settings settings;
+  std::vector<Band> bands;
+  bool ended = false;
+  // The extent of the page's bands.
+  std::int32_t width() const;
+  std::int32_t height() const;
+};
+
+struct Job {
+  Settings settings;
+  std::vector<Page> pages;
+  bool ended = false;
+};
+
+struct Stream {
+  std::vector<Job> jobs;
+  std::uint64_t bytes = 0;
+};
+
+// Decodes a whole stream; false with a message naming the byte offset of the
+// first part that breaks the format.
+bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error);
+
+// A short text: jobs, their settings, pages with size and band count.
+std::string summary(const Stream& stream);
+
+// Row by row, top first: width x 3 bytes (red, green, blue), white where no
+// band drew. Calls `row` once per row of the page.
+template <class Row_Function>
+void render(const Page& page, Row_Function row);
+bool write_png(const std::string& path, const Page& page, std::string& error);
+
+}  // namespace printer_data
+
+#include "printer_data_render.h"

@@ -1,0 +1,112 @@
+#include "plot_job.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "nivra/caps_loader.h"
+#include "nivra/exception.h"
+#include "win32/resources.h"
+#include "win32/text.h"
+
+namespace {
+
+std::string utf8(const char16_t* text) { return win32::to_utf8(text ? text : u""); }
+
+// The paper source that a media name of the model implies.
+std::u16string source_of(const std::string& media) {
+  if (media.find("Save_Roll") != std::string::npos) return u"P1";
+  if (media.find("Borderless") != std::string::npos) return u"P2";
+  if (media.find("Manual_Feed") != std::string::npos) return u"P3";
+  return u"P0";
+}
+
+bool is_folder(const std::filesystem::path& output) { return !output.has_extension(); }
+
+void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
+  for (const auto& [name, value] : options.items) {
+    VX_Custom_Item* item = items.get(win32::to_wide(name).c_str());
+    if (!item) throw Plot_Error{"no custom item \"" + name + "\""};
+    const long number = std::strtol(value.c_str(), nullptr, 0);
+    if (dynamic_cast<const VX_Std_Boolean_Custom_Data*>(item->get_data())) {
+      const VX_Std_Boolean_Custom_Data flag(number != 0);
+      item->set_data(&flag);
+    } else {
+      const VX_Std_Long_Custom_Data data(static_cast<std::int32_t>(number));
+      item->set_data(&data);
+    }
+  }
+}
+
+}  // namespace
+
+std::string describe(const VX_Exception& error) {
+  WCHAR message[512];
+  LoadStringW(error.module(), static_cast<UINT>(error.message_id()), message, 512);
+  return utf8(message) + " (" + utf8(error.second_text()) + ", in " + error.where_ansi() + ")";
+}
+
+VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
+                                                   const VX_Smart_Pointer<VX_Error_Handler>& handler) {
+  std::unique_ptr<VX_Plotter_Class_Factory> factory(driver.create_class_factory());
+  if (!factory) throw Plot_Error{"the driver exports no class factory"};
+  VX_Smart_Pointer<VX_Plotter_Definition> definition(factory->VK_Create_Plotter_Definition(handler));
+  std::unique_ptr<VX_Caps_Loader> loader(factory->VK_Create_Caps_Loader(handler));
+  if (!definition || !loader) throw Plot_Error{"the driver made no definition or caps loader"};
+  if (!loader->Load(definition, VX_Caps_Loader::Load_All)) throw Plot_Error{"the capability file could not be read"};
+  return definition;
+}
+
+void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
+  const auto capabilities = definition.get_plotter_capabilities();
+  const auto configuration = definition.get_plotter_configuration();
+  const auto size = capabilities->get_media_capabilities()->get_media_size(win32::to_wide(options.media).c_str());
+  if (!size) throw Plot_Error{"unknown media size \"" + options.media + "\""};
+  const auto media = configuration->get_media_configuration();
+  media->set_media_size_name(size->get_name());
+  media->set_printable_area(size->get_printable_area());
+  media->set_paper_source(options.source.empty() ? source_of(options.media).c_str()
+                                                 : win32::to_wide(options.source).c_str());
+  media->set_copies(options.copies);
+
+  const auto entry = capabilities->get_res_color_mem_capabilities()->get_entry(options.entry);
+  if (!entry) throw Plot_Error{"no resolution/colour entry " + std::to_string(options.entry)};
+  int resolution = -1;
+  for (int r = 0; r < entry->get_resolution_count(); ++r) {
+    if (int(entry->get_resolution(r)->dpi_x) == options.dpi) resolution = r;
+  }
+  if (resolution < 0) {
+    throw Plot_Error{"entry " + std::to_string(options.entry) + " has no " + std::to_string(options.dpi) + " dpi"};
+  }
+  const auto selection = configuration->get_res_color_mem_configuration();
+  selection->set_selected_entry(options.entry);
+  selection->set_selected_resolution(resolution);
+  selection->set_current_settings({entry->get_depth(), *entry->get_resolution(resolution)});
+  set_items(*configuration->get_custom_configuration(), options);
+
+  const std::filesystem::path output = std::filesystem::absolute(options.output);
+  VX_Planora_Shoebox product;
+  product.set_output_name(win32::to_wide(is_folder(output) ? (output / "").string() : output.string()).c_str());
+  VX_Shoebox shoebox;
+  shoebox.set_product_shoebox(&product);
+  definition.set_shoebox(&shoebox);
+}
+
+Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                 VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
+                 VX_Progress* progress) {
+  const std::filesystem::path output = std::filesystem::absolute(options.output);
+  const bool to_folder = is_folder(output);
+  std::filesystem::create_directories(to_folder ? output : output.parent_path());
+  definition.get_shoebox()->get_product_shoebox()->set_progress(progress);
+
+  std::unique_ptr<VX_Plotter_Device_Data> device(driver.create_device());
+  if (!device) throw Plot_Error{"the driver made no device"};
+  device->set_error_handler(handler);
+  device->set_plotter_definition(&definition);
+  device->establish_configuration();
+  VX_Document_Info info(u"plot");
+  device->begin_picture(&info);
+  draw(*device);
+  device->end_picture();
+  return {to_folder ? output / VX_Plotter_IO::port_file_name : output, to_folder ? output : output.parent_path()};
+}

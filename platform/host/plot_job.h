@@ -1,0 +1,50 @@
+// One plot as the host runs it: a definition configured from the model's
+// capability file with the user's choices, the print-time device driven in
+// the host's order of calls, and the printer data turned into pictures.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nivra/exception.h"
+#include "nivra/plotter_definition.h"
+#include "nivra/plotter_device_data.h"
+#include "plotter_driver.h"
+
+struct Plot_Options {
+  std::string media = "A4_Roll_Paper_Portrait";
+  std::string source;  // chosen from the media name when empty
+  int entry = 0;       // resolution/colour entry of the capability file
+  int dpi = 360;
+  int copies = 1;
+  std::filesystem::path output = "out";  // a folder (a printer port) or a file
+  std::vector<std::pair<std::string, std::string>> items;  // custom items, NAME=VALUE
+};
+
+// What stops a plot, as one line.
+struct Plot_Error {
+  std::string message;
+};
+
+// Where the printer data went.
+struct Plot_Result {
+  std::filesystem::path printer_data;
+  std::filesystem::path folder;
+};
+
+using Drawing = std::function<void(VX_Plotter_Device_Data& device)>;
+
+// The definition of the driver's model with its capabilities loaded.
+VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
+                                                   const VX_Smart_Pointer<VX_Error_Handler>& handler);
+// Applies the options to the definition's configuration and shoebox.
+void configure(VX_Plotter_Definition& definition, const Plot_Options& options);
+// Runs one picture through a new device; the progress object may be null.
+Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                 VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
+                 VX_Progress* progress);
+// A VX_Exception as one line, while the driver's language resources are loaded.
+std::string describe(const VX_Exception& error);
