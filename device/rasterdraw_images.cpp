@@ -166,7 +166,11 @@ void step_counter(std::int32_t& counter) {
 // To the nearest integer, halves up, within 32 bits.
 std::int32_t round_half_up(float value) { return saturate_to_int32(std::floor(static_cast<double>(value) + 0.5)); }
 
-VX_Rgb_Triple triple(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return {red, green, blue}; }
+// Red, green and blue of a palette entry, whose blue is bits 0-7.
+VX_Rgb_Triple palette_rgb(const VX_Palette& palette, int index) {
+  const std::uint32_t color = palette.entry(index).color;
+  return {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color)};
+}
 
 // What the action asks the host for, and how it writes what comes back.
 struct Strip_Plan {
@@ -195,10 +199,7 @@ Strip_Plan plan_strips(RASTER_Driver& device, const VX_Rendition& rendition, con
     case 0:
       request.pixel_form = 1;
       request.bits_per_pixel = 8;
-      for (int i = 0; i < VX_Palette::entry_count; ++i) {
-        const std::uint32_t color = device.m_palette.entry(i).color;
-        palette[i] = triple(std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color));
-      }
+      for (int i = 0; i < VX_Palette::entry_count; ++i) palette[i] = palette_rgb(device.m_palette, i);
       step_counter(device.m_picture_counter);
       request.background = indexed(0, background_blue);
       request.transparent = indexed(kTransparentIndex, kTransparentColor.blue);
@@ -216,15 +217,15 @@ Strip_Plan plan_strips(RASTER_Driver& device, const VX_Rendition& rendition, con
       if (light_page && source.transparent == 0 && clipped) {
         request.pixel_form = 0;
         request.bits_per_pixel = 1;
-        palette[0] = triple(255, 255, 255);
-        palette[1] = triple(0, 0, 0);
+        palette[0] = VX_Rgb_Triple{255, 255, 255};
+        palette[1] = VX_Rgb_Triple{0, 0, 0};
         request.foreground = indexed(1, source.foreground_blue);
         return {Strip_Form::bits, (width + 31) / 8 / 4 * 4, false};
       }
       request.pixel_form = 1;
       request.bits_per_pixel = VX_Strip_Two_Color;
-      palette[0] = palette[2] = palette[3] = triple(255, 255, 255);
-      palette[1] = triple(0, 0, 0);
+      palette[0] = palette[2] = palette[3] = VX_Rgb_Triple{255, 255, 255};
+      palette[1] = VX_Rgb_Triple{0, 0, 0};
       step_counter(device.m_picture_counter);
       request.background = indexed(light_page ? 2 : 1, background_blue);
       request.foreground = indexed(light_page ? 1 : 2, source.foreground_blue);
@@ -244,8 +245,8 @@ std::unique_ptr<VX_Int_XY[]> contour_pairs(const VX_Contour_Set_Data& contour) {
   return pairs;
 }
 
-// A scratch image of the strip's size that the host's rendering is checked
-// against; nothing is written into it.
+// Whether the form keeps a scratch image of the strip's size: nothing is
+// written into it, but one that cannot be built ends the image.
 bool has_scratch(const Strip_Plan& plan, const VX_Image_Source& source, const VX_Rendition& rendition) {
   switch (plan.form) {
     case Strip_Form::rgb32: return source.transparent != 1 && !rendition.contour_set();
@@ -262,8 +263,8 @@ bool build_scratch(Raster_Buffer& scratch, const RASTER_Driver& device, const St
   if (plan.form == Strip_Form::index8) {
     std::array<Brix::RgbColor, 256> colors{};
     for (int i = 0; i < VX_Palette::entry_count; ++i) {
-      const std::uint32_t color = device.m_palette.entry(i).color;
-      colors[i] = {std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color), 255};
+      const VX_Rgb_Triple rgb = palette_rgb(device.m_palette, i);
+      colors[i] = {rgb.red, rgb.green, rgb.blue, 255};
     }
     scratch.create_palette_image(w, h, colors.data());
   } else {
@@ -299,6 +300,27 @@ class Held_Strip {
   VX_Image_Strip* m_strip = nullptr;
 };
 
+// The request's values that are the same for every form and strip.
+VX_Image_Strip_Request common_request(const VX_Image_Source& source, VX_Rgb_Triple* palette) {
+  VX_Image_Strip_Request request{};
+  request.x0 = request.area_x0 = source.x0;
+  request.x1 = request.area_x1 = source.x1;
+  request.image_id = source.image_id;
+  request.options = static_cast<std::int16_t>(source.options);
+  request.palette = palette;
+  request.scale = 1.0;
+  std::copy(std::begin(source.transform), std::end(source.transform), request.transform);
+  return request;
+}
+
+// Source rows first ... last as strip `number`.
+void ask_for_strip(VX_Image_Strip_Request& request, std::int64_t first, std::int64_t last, int number) {
+  request.first_row = request.area_first_row = static_cast<std::int32_t>(first);
+  request.last_row = request.area_last_row = static_cast<std::int32_t>(last);
+  std::fill(std::begin(request.strip_reserved), std::end(request.strip_reserved), 0);
+  request.strip_number = static_cast<std::int16_t>(number);
+}
+
 bool is_stop(const VX_Image_Strip* strip) {
   return !strip || strip->end_status != 0 || strip->error_status != 0 || !strip->data;
 }
@@ -307,6 +329,7 @@ bool is_stop(const VX_Image_Strip* strip) {
 // j to column `columns.first` + j - `columns.skip`.
 void write_strip(RASTER_Driver& device, const Strip_Plan& plan, const VX_Image_Strip& strip, std::int64_t rows,
                  std::int64_t top_row, const Visible_Span& columns, std::uint32_t* line) {
+  if (columns.count == 0) return;
   Raster_Buffer& raster = device.m_raster;
   const Visible_Span visible_rows = clip_span(top_row, rows, device.m_raster_height);
   for (std::int64_t i = visible_rows.skip; i < visible_rows.skip + visible_rows.count; ++i) {
@@ -357,15 +380,8 @@ void draw_strip_image(RASTER_Driver& device, const VX_Rendition& rendition, std:
   if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return;
 
   step_counter(device.m_picture_counter);
-  VX_Image_Strip_Request request{};
   std::array<VX_Rgb_Triple, 256> palette{};
-  request.x0 = request.area_x0 = source.x0;
-  request.x1 = request.area_x1 = source.x1;
-  request.image_id = source.image_id;
-  request.options = static_cast<std::int16_t>(source.options);
-  request.palette = palette.data();
-  request.scale = 1.0;
-  std::copy(std::begin(source.transform), std::end(source.transform), request.transform);
+  VX_Image_Strip_Request request = common_request(source, palette.data());
   const Strip_Plan plan = plan_strips(device, rendition, source, width, request, palette);
   request.serial = device.m_picture_counter;
 
@@ -390,10 +406,7 @@ void draw_strip_image(RASTER_Driver& device, const VX_Rendition& rendition, std:
   int number = 1;
   for (std::int64_t remaining = height; remaining > 0;) {
     const std::int64_t rows = std::min(strip_rows, remaining);
-    request.first_row = request.area_first_row = static_cast<std::int32_t>(source.y0 + remaining - rows);
-    request.last_row = request.area_last_row = static_cast<std::int32_t>(source.y0 + remaining - 1);
-    std::fill(std::begin(request.strip_reserved), std::end(request.strip_reserved), 0);
-    request.strip_number = static_cast<std::int16_t>(number);
+    ask_for_strip(request, source.y0 + remaining - rows, source.y0 + remaining - 1, number);
     if (scratch_needed && scratch_rows != rows) {
       if (!build_scratch(scratch, device, plan, width, rows)) break;
       scratch_rows = rows;
@@ -435,6 +448,7 @@ void raster_plotter_draw_bitonal_image(const VX_Renderer_Data* renderer, const V
     return;
   }
   const Row_Image image = row_image(device, *first, *second);
+  if (image.rows.count == 0 || image.columns.count == 0) return;
   for (std::int64_t i = image.rows.skip; i < image.rows.skip + image.rows.count; ++i) {
     put_bits(device.m_raster, image.columns.first, image.row + i, image.columns.count, source_row(bits, i, stride),
              image.columns.skip);

@@ -2,8 +2,10 @@
 // it as the host's plot system does, configures a plotter from the model's
 // capability file, plots the sample sheet through the driver's print-time
 // device and turns the printer data into pictures.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "nivra/language.h"
 #include "plot_job.h"
 #include "printer_data.h"
+#include "line_drawing.h"
 #include "sample_sheet.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
@@ -80,7 +83,7 @@ void print_model(const VX_Plotter_Definition& definition) {
   }
 }
 
-int run(const Plot_Options& options, const std::string& plugin, bool info) {
+int run(const Plot_Options& options, const std::string& plugin, bool info, const Drawing& drawing) {
   Plotter_Driver driver(win32::to_wide(plugin));
   if (!driver.loaded()) throw Plot_Error{"cannot load the plotter driver " + plugin};
   // The driver's errors are described while its language resources are loaded.
@@ -93,7 +96,15 @@ int run(const Plot_Options& options, const std::string& plugin, bool info) {
     }
     configure(*definition, options);
     Terminal_Progress progress;
-    report(plot(driver, handler, *definition, options, draw_sample_sheet, &progress));
+    const auto start = std::chrono::steady_clock::now();
+    const Plot_Result result = plot(driver, handler, *definition, options, drawing, &progress);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double megabytes = static_cast<double>(std::filesystem::file_size(result.printer_data)) / 1e6;
+    std::printf("plotted in    %.2f s (%.1f MB/s of printer data, peak memory %.0f MB)\n", elapsed.count(),
+                megabytes / elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024);
+    report(result);
     return 0;
   } catch (const VX_Exception& error) {
     throw Plot_Error{describe(error)};
@@ -107,7 +118,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
                "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
-               "                  [--plugin PATH] [--info]\n");
+               "                  [--plugin PATH] [--drawing sample|lines] [--info]\n");
   return 2;
 }
 
@@ -117,6 +128,7 @@ int main(int argc, char** argv) {
   Plot_Options options;
   std::string plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
   bool info = false;
+  Drawing drawing = draw_sample_sheet;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--info") {
@@ -143,6 +155,8 @@ int main(int argc, char** argv) {
       SetLanguage(win32::to_wide(value).c_str());
     } else if (option == "--plugin") {
       plugin = value;
+    } else if (option == "--drawing" && (value == "sample" || value == "lines")) {
+      drawing = value == "lines" ? Drawing(draw_line_drawing) : Drawing(draw_sample_sheet);
     } else {
       return usage();
     }
@@ -152,7 +166,7 @@ int main(int argc, char** argv) {
     return 1;
   });
   try {
-    return run(options, plugin, info);
+    return run(options, plugin, info, drawing);
   } catch (const Plot_Error& error) {
     std::fprintf(stderr, "nivra-plot: %s\n", error.message.c_str());
   } catch (const std::exception& error) {

@@ -20,7 +20,10 @@ std::u16string source_of(const std::string& media) {
   return u"P0";
 }
 
-bool is_folder(const std::filesystem::path& output) { return !output.has_extension(); }
+// An existing folder, or a new name without an extension, is a folder.
+bool is_folder(const std::filesystem::path& output) {
+  return std::filesystem::is_directory(output) || (!std::filesystem::exists(output) && !output.has_extension());
+}
 
 void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
   for (const auto& [name, value] : options.items) {
