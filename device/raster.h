@@ -154,4 +154,5 @@ VX_Smart_Pointer<VX_Media_Configuration> media_configuration(const VX_Plotter_De
 VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition);
 // Error 102 of the device, its second text loaded from the language
 // resources by id.
-[[noreturn]] void throw_device_failure(const char16_t* where, unsigned text_id);
+[[noreturn]] void throw_device_failure(const char16_t* where, unsigned text_id,
+                                       const char* revision = kRasterRevision);

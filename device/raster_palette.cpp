@@ -34,10 +34,10 @@ void write_grey_ramp(VX_Palette& palette) {
 
 }  // namespace
 
-void throw_device_failure(const char16_t* where, unsigned text_id) {
+void throw_device_failure(const char16_t* where, unsigned text_id, const char* revision) {
   WCHAR text[4096];
   LoadStringW(GetResourceInstance(), text_id, text, 4096);
-  throw VX_Severe_Error(GetResourceInstance(), 102, where, text, kRasterRevision);
+  throw VX_Severe_Error(GetResourceInstance(), 102, where, text, revision);
 }
 
 VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition) {

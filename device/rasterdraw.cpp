@@ -44,7 +44,7 @@ Dot_Value dot_value(const RASTER_Driver& device, const VX_Rendition& rendition, 
       return {2, light_page == black ? 1u : 0u};
     }
   }
-  throw_drawing_failure(where, IDS_INVALID_COLOR_SYSTEM);
+  throw_device_failure(where, IDS_INVALID_COLOR_SYSTEM, kRasterDrawRevision);
 }
 
 // The pixel must lie inside the raster (inside_raster).
@@ -104,12 +104,6 @@ bool Contour_Hold::inside(std::int64_t x, std::int64_t y, std::int32_t z) const 
   return m_contour.point_inside(VX_Point{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
 }
 
-void throw_drawing_failure(const char16_t* where, unsigned text_id) {
-  WCHAR text[4096];
-  LoadStringW(GetResourceInstance(), text_id, text, 4096);
-  throw VX_Severe_Error(GetResourceInstance(), 102, where, text, kRasterDrawRevision);
-}
-
 void throw_drawing_memory_error(const char16_t* where) {
   WCHAR text[4096];
   LoadStringW(GetResourceInstance(), IDS_MEMORY_ALLOCATION, text, 4096);
@@ -122,7 +116,7 @@ void raster_plotter_clear_drawing_buffer(const VX_Renderer_Data* renderer) {
   RASTER_Driver& device = drawing_device(renderer);
   make_active(device);
   if (device.m_color_system < 0 || device.m_color_system > 2) {
-    throw_drawing_failure(u"raster_plotter_clear_drawing_buffer", IDS_INVALID_COLOR_SYSTEM);
+    throw_device_failure(u"raster_plotter_clear_drawing_buffer", IDS_INVALID_COLOR_SYSTEM, kRasterDrawRevision);
   }
   device.m_raster.clear();
 }

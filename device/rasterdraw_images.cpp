@@ -92,7 +92,7 @@ void put_runs(const Value* values, std::int64_t count, std::int64_t column, Keep
 template <class Value>
 std::unique_ptr<Value[]> allocate_row(std::int64_t count, const char16_t* where) {
   std::unique_ptr<Value[]> row(new (std::nothrow) Value[static_cast<std::size_t>(count)]);
-  if (!row) throw_drawing_failure(where, IDS_MEMORY_ALLOCATION);
+  if (!row) throw_device_failure(where, IDS_MEMORY_ALLOCATION, kRasterDrawRevision);
   return row;
 }
 
@@ -231,7 +231,7 @@ Strip_Plan plan_strips(RASTER_Driver& device, const VX_Rendition& rendition, con
       request.foreground = indexed(light_page ? 1 : 2, source.foreground_blue);
       return {Strip_Form::two_color, padded_row, false};
   }
-  throw_drawing_failure(kStripImageWhere, IDS_INVALID_COLOR_SYSTEM);
+  throw_device_failure(kStripImageWhere, IDS_INVALID_COLOR_SYSTEM, kRasterDrawRevision);
 }
 
 // The clip contour's points as integer pairs for the request.

@@ -48,7 +48,5 @@ class Contour_Hold {
   VX_Contour_Set_Data& m_contour;
 };
 
-// Severe error 102 with the loaded text as second text.
-[[noreturn]] void throw_drawing_failure(const char16_t* where, unsigned text_id);
 // Error 100 with the loaded memory text as second text.
 [[noreturn]] void throw_drawing_memory_error(const char16_t* where);
