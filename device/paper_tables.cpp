@@ -72,11 +72,11 @@ Paper_Size_Entry entry(const std::u16string& name, std::int32_t code, std::int32
 }
 
 // A row of a source from a portrait size W x L.
-Paper_Size_Entry make_row(std::int32_t source, const Row& spec) {
-  const Paper_Size& size = kSizes[spec.size];
+Paper_Size_Entry make_row(std::int32_t source, const Row& row) {
+  const Paper_Size& size = kSizes[row.size];
   const std::u16string name = std::u16string(size.name) + u" ";
   const std::int32_t W = size.width, L = size.length;
-  const bool portrait = spec.orientation == P;
+  const bool portrait = row.orientation == P;
   switch (source) {
     case kRollPaper:
       return portrait ? entry(name + u"Roll Paper Portrait", size.code, W, L, W - 84, L - 84)

@@ -117,15 +117,15 @@ unsigned long long read_unsigned(va_list& args, Length length) {
 // width and precision; its output is ASCII, so widening is a plain copy.
 template <typename Value>
 void append_number(std::u16string& out, const Conversion& c, const char* modifier, Value value) {
-  std::string spec = "%" + c.flags;
-  if (c.width > 0) spec += std::to_string(c.width);
-  if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-  spec += modifier;
-  spec += static_cast<char>(c.type);
-  const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+  std::string printf_format = "%" + c.flags;
+  if (c.width > 0) printf_format += std::to_string(c.width);
+  if (c.precision >= 0) printf_format += "." + std::to_string(c.precision);
+  printf_format += modifier;
+  printf_format += static_cast<char>(c.type);
+  const int size = std::snprintf(nullptr, 0, printf_format.c_str(), value);
   if (size <= 0) return;
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), spec.c_str(), value);
+  std::snprintf(text.data(), text.size(), printf_format.c_str(), value);
   out.append(text.begin(), text.end() - 1);
 }
 
