@@ -2,6 +2,7 @@
 // engine that refuses a call, and the user's abort at each stage.
 #include <algorithm>
 
+#include "failing_allocation.h"
 #include "picture_end_fixture.h"
 #include "resource_ids.h"
 
@@ -11,6 +12,10 @@ constexpr int kWidth = 6;
 
 class Failure_Paths : public Picture_End_Test {
  protected:
+  void TearDown() override {
+    reset_array_allocation_failure();
+    Picture_End_Test::TearDown();
+  }
   // Three copies to a folder, so that the copy spool file is in use.
   void start_drawn(int height) {
     start(page(1, kWidth, height).copies(3), folder_output());
@@ -75,10 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Entries, Engine_Failures,
                                          Engine_Failure{"BandOut", 3, -99, u"Other Error", 1, 1, 2},
                                          Engine_Failure{"BandOut", 1, -15, u"Spooler Error", 1, 1, 0}));
 
-// The window is shown only once the engine's page has started: the polls in
-// the band loop see it. (After an InitJob or InitPage failure nothing polls
-// between the engine's start and the error, so that a window shown and ended
-// there would not be seen; none is left, which TearDown checks.)
+// The window shows from the first line on and goes with the error (TearDown
+// finds none left). Nothing polls between an InitJob or InitPage failure and
+// its error, so there only the absence of a left window can be seen.
 TEST_F(Failure_Paths, ABandFailureEndsTheWindowItShowed) {
   start_drawn(8);
   engine_.fail_at("BandOut", 3, -99);
@@ -96,6 +100,30 @@ TEST_F(Failure_Paths, AnOddLastLineThatTheEngineRefusesFailsAsABand) {
   expect_picture_dropped();
   EXPECT_EQ(1, engine_frees());
   EXPECT_EQ(2u, printed().jobs.at(0).pages.at(0).bands.size());
+}
+
+TEST_F(Failure_Paths, ALineBufferThatCannotBeAllocatedIsAnError) {
+  start_drawn(4);
+  fail_nth_array_allocation(1);
+  expect_end_error(u"Failed to write to memory.", [&] { device_.end_picture(); });
+  expect_picture_dropped();
+  EXPECT_EQ(1, engine_frees());
+  EXPECT_TRUE(host_job_ended());
+  const printer_data::Stream stream = printed();
+  ASSERT_EQ(1u, stream.jobs.size());
+  EXPECT_FALSE(stream.jobs[0].ended);
+  ASSERT_EQ(1u, stream.jobs[0].pages.size()) << "the buffer is taken once the page has started";
+  EXPECT_TRUE(stream.jobs[0].pages[0].bands.empty());
+}
+
+TEST_F(Failure_Paths, AnEngineGoneSincePictureStartIsAnErrorBeforeAnyCall) {
+  start_drawn(4);
+  set_engine_folder(wide(output_.path() / "drv") + u"/");
+  expect_end_error(u"Other Error", [&] { device_.end_picture(); });
+  expect_picture_dropped();
+  EXPECT_EQ(0, engine_loads());
+  EXPECT_TRUE(host_job_ended());
+  EXPECT_TRUE(printed_bytes().empty());
 }
 
 TEST_F(Failure_Paths, AnAbortBeforeTheBandsSendsNothing) {
@@ -135,7 +163,8 @@ TEST_F(Failure_Paths, AnAbortInTheBandLoopEndsPageAndJobWithOneCopy) {
 std::vector<std::vector<std::uint8_t>> parts_of(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::vector<std::uint8_t>> parts;
   for (std::size_t at = 0; at + 8 <= bytes.size();) {
-    const std::size_t length = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | std::size_t(bytes[at + 7]) << 24;
+    const std::size_t length =
+        bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | std::size_t(bytes[at + 7]) << 24;
     const std::size_t end = std::min(bytes.size(), at + 8 + length);
     parts.emplace_back(bytes.begin() + at, bytes.begin() + end);
     at = end;

@@ -21,6 +21,7 @@
 #include "nivra/shoebox.h"
 #include "printer_data.h"
 #include "rasterdraw.h"
+#include "spool_status.h"
 #include "temp_dir.h"
 #include "wide.h"
 
@@ -52,19 +53,23 @@ class Staged_Engine {
 };
 
 // The host's progress object. At each poll it notes the template of the
-// spool-status window then shown (0: none), which is gone after the picture.
+// spool-status window then shown (0: none) and keeps its caption, for the
+// window is gone after the picture.
 class Watching_Progress : public VX_Progress {
  public:
   int status(int code) override {
     UINT shown = 0;
     for (const auto& window : win32_test::live_windows()) {
-      if (window.template_id != 0) shown = window.template_id;
+      if (window.template_id == 0) continue;
+      shown = window.template_id;
+      caption = window.text;
     }
     polls.push_back(shown);
     return VX_Progress::status(code);
   }
 
   std::vector<UINT> polls;
+  std::u16string caption;
 };
 
 // A decoded page, one 0xRRGGBB value per pixel.
@@ -81,6 +86,11 @@ struct Printed_Page {
   std::int32_t width;
   std::vector<std::uint32_t> pixels;
 };
+
+inline std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 inline std::vector<std::int32_t> rect_of(const printer_data::Band& band) {
   return {band.page.left, band.page.top, band.page.right, band.page.bottom};
@@ -101,6 +111,8 @@ class Picture_End_Test : public Device_Test {
     EXPECT_FALSE(copy_spool().recording()) << "the copy spool file is left open";
     EXPECT_EQ(0, brix_test::live_row_readers());
     EXPECT_EQ(0, brix_test::caller_faults()) << "an access reached outside the raster (see stderr)";
+    spool_status::end();
+    copy_spool().discard();
     nivra_test::output_refuse(false);
     nivra_test::reset_progress();
     brix_test::reset();
@@ -134,9 +146,7 @@ class Picture_End_Test : public Device_Test {
   }
   // The clear action through the action table, as the host calls it: the
   // device becomes the one that receives the printer data.
-  void clear() {
-    reinterpret_cast<void (*)(const VX_Renderer_Data*)>(device_.action(kActionClear).function)(&device_);
-  }
+  void clear() { reinterpret_cast<void (*)(const VX_Renderer_Data*)>(device_.action(kActionClear).function)(&device_); }
 
   int engine_loads() const { return engine_.counts().loads - engine_at_start_.loads; }
   int engine_frees() const { return engine_.counts().frees - engine_at_start_.frees; }
@@ -146,10 +156,7 @@ class Picture_End_Test : public Device_Test {
   }
   bool host_job_ended() const { return !device_.m_plotter_io->is_usable(); }
 
-  std::vector<std::uint8_t> printed_bytes() const {
-    std::ifstream file(device_.m_plotter_io->output_path(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  std::vector<std::uint8_t> printed_bytes() const { return read_file(device_.m_plotter_io->output_path()); }
   printer_data::Stream printed() const {
     printer_data::Stream stream;
     std::string error;
