@@ -1,5 +1,8 @@
 #include "copy_spool.h"
 
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <new>
 
 #include "raster.h"
@@ -16,7 +19,12 @@ bool Copy_Spool::open(const std::u16string& path, std::size_t chunks) {
     m_failed = true;
     return false;
   }
-  m_file = _wfopen(path.c_str(), u"w+b");
+  // Locked before it is emptied, so that a file another plot is using is left alone.
+  m_file = _wfopen(path.c_str(), u"a+b");
+  if (m_file && (flock(fileno(m_file), LOCK_EX | LOCK_NB) != 0 || ftruncate(fileno(m_file), 0) != 0)) {
+    std::fclose(m_file);
+    m_file = nullptr;
+  }
   m_failed = m_file == nullptr;
   return m_file != nullptr;
 }

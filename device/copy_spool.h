@@ -14,8 +14,9 @@ class Copy_Spool {
   Copy_Spool(const Copy_Spool&) = delete;
   Copy_Spool& operator=(const Copy_Spool&) = delete;
 
-  // Creates the file anew with room for `chunks` chunks; false when it cannot
-  // be made (nothing is recorded then).
+  // Creates the file anew with room for `chunks` chunks, locked against other
+  // writers while it is recorded; false when it cannot be made or is in use
+  // (nothing is recorded then).
   bool open(const std::u16string& path, std::size_t chunks);
   bool recording() const { return m_file != nullptr; }
   // Appends data to the current chunk. A write that falls short spoils the

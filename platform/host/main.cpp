@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
     }
   }
   win32_test::set_message_box_handler([](const win32_test::MessageBoxRecord& box) {
-    std::fprintf(stderr, "%s: %s\n", win32::to_utf8(box.caption).c_str(), win32::to_utf8(box.text).c_str());
+    const std::string caption = win32::to_utf8(box.caption);
+    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", win32::to_utf8(box.text).c_str());
     return 1;
   });
   try {

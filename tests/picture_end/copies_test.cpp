@@ -1,5 +1,11 @@
 // Further copies sent again from the copy spool file, and where the data go:
 // the spool-status window's picture and what reaches the output.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "picture_end_fixture.h"
 #include "resource_ids.h"
 
@@ -59,6 +65,20 @@ TEST_F(Copies, ACopySpoolFileThatCannotBeMadeLeavesOneCopy) {
   EXPECT_TRUE(host_job_ended());
   EXPECT_TRUE(raster_released());
   EXPECT_EQ(static_cast<std::size_t>(1 + kHeight), progress_.polls.size()) << "nothing was sent again";
+  const printer_data::Stream stream = printed();
+  ASSERT_EQ(1u, stream.jobs.size());
+  EXPECT_TRUE(stream.jobs[0].ended);
+}
+
+TEST_F(Copies, ACopySpoolFileInUseIsLeftAloneAndOneCopyIsSent) {
+  std::ofstream(spool_file()) << "another plot's data";
+  const int other = open(spool_file().c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(0, flock(other, LOCK_EX));
+  print(3, folder_output());
+  close(other);
+  const std::vector<std::uint8_t> kept = read_file(spool_file());
+  EXPECT_EQ("another plot's data", std::string(kept.begin(), kept.end()));
   const printer_data::Stream stream = printed();
   ASSERT_EQ(1u, stream.jobs.size());
   EXPECT_TRUE(stream.jobs[0].ended);
