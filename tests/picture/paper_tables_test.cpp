@@ -76,11 +76,11 @@ const std::map<std::string, Values> kSizes = {
 };
 
 // The name and values a row of the order must have, by the per-source rules.
-std::pair<std::string, Values> expected_row(int source, const std::string& spec) {
-  const bool oriented = spec.size() > 2 && spec[spec.size() - 2] == ' ' && (spec.back() == 'P' || spec.back() == 'L') &&
-                        kSizes.count(spec.substr(0, spec.size() - 2));
-  const std::string size = oriented ? spec.substr(0, spec.size() - 2) : spec;
-  const bool landscape = oriented && spec.back() == 'L';
+std::pair<std::string, Values> expected_row(int source, const std::string& row_name) {
+  const bool oriented = row_name.size() > 2 && row_name[row_name.size() - 2] == ' ' && (row_name.back() == 'P' || row_name.back() == 'L') &&
+                        kSizes.count(row_name.substr(0, row_name.size() - 2));
+  const std::string size = oriented ? row_name.substr(0, row_name.size() - 2) : row_name;
+  const bool landscape = oriented && row_name.back() == 'L';
   const Values s = kSizes.at(size);
   const std::int32_t W = s.width, L = s.length;
   switch (source) {
