@@ -16,6 +16,12 @@ struct Conversion_Color {
   std::int32_t red = 0, green = 0, blue = 0;
 };
 using Color_Conversion_Table = std::array<Conversion_Color, 256>;
+
+// The grey that prints for a colour: 30 % red, 59 % green, 11 % blue.
+inline std::int32_t grey_level(std::int32_t red, std::int32_t green, std::int32_t blue) {
+  const std::int32_t grey = (30 * red + 59 * green + 11 * blue) / 100;
+  return grey < 255 ? grey : 255;
+}
 Color_Conversion_Table& color_conversion_table();
 
 // Set at picture start: the 8-bit palette system prints in grey through the

@@ -25,7 +25,7 @@ bool convert_raster_row(Brix::RowReader& reader, Brix::DataBuffer& buffer, int b
         std::uint8_t b0 = row[4 * k], b1 = row[4 * k + 1], b2 = row[4 * k + 2];
         if (b0 == b1 && b1 == b2 && (b0 == 0 || b0 == 255)) b0 = b1 = b2 = static_cast<std::uint8_t>(255 - b0);
         if (grey && !(b0 == b1 && b1 == b2)) {
-          const int g = std::min(255, (30 * b0 + 59 * b1 + 11 * b2) / 100);
+          const int g = grey_level(b0, b1, b2);
           b0 = b1 = b2 = static_cast<std::uint8_t>(g);
         }
         put(destination + 4 * k, b0, b1, b2);

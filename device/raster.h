@@ -150,6 +150,8 @@ inline constexpr char16_t kEngineLibraryFile[] = u"KX_ENG01.DLL";
 
 // Parts of the definition's configuration; empty when a part is missing.
 VX_Smart_Pointer<VX_Media_Configuration> media_configuration(const VX_Plotter_Definition* definition);
+// The product shoebox of the definition's shoebox; empty when there is none.
+VX_Smart_Pointer<VX_Planora_Shoebox> product_shoebox(const VX_Plotter_Definition& definition);
 // The resolution/colour/memory entry that the configuration selects.
 VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition);
 // Error 102 of the device, its second text loaded from the language

@@ -16,7 +16,7 @@ const char16_t kConfigurationWhere[] = u"RASTER_Driver::establish_configuration"
   throw VX_Error(GetResourceInstance(), 101, kConfigurationWhere, u"raster", kRasterRevision);
 }
 
-// Sizes must stay addressable as 32-bit values with room for the raster's margin.
+// Coordinates stay well inside 32 bits, so that differences of two fit in 64.
 constexpr double kLargestCoordinate = 1 << 30;
 
 // floor(v + 0.5): halfway rounds up. The sum is exact in double precision.
@@ -82,7 +82,8 @@ int RASTER_Driver::establish_configuration() {
 
   const std::int64_t width = round_half_up(m_area[1]) - round_half_up(m_area[0]) - (millimetres ? 1 : 0);
   const std::int64_t height = round_half_up(m_area[3]) - round_half_up(m_area[2]) - (millimetres ? 1 : 0);
-  if (width < 0 || height < 0) fail_configuration();  // no dot to print
+  // No dot to print, or sizes the raster's margins would take past 32 bits.
+  if (width < 0 || height < 0 || width > INT32_MAX - 10 || height > INT32_MAX - 1) fail_configuration();
   m_line_width = static_cast<std::int32_t>(width + 1);
   m_raster_width = static_cast<std::int32_t>(width + 10);
   m_raster_height = static_cast<std::int32_t>(height + 1);

@@ -104,6 +104,8 @@ std::u16string engine_folder_of_program() {
 }  // namespace
 
 void RASTER_Driver::set_plotter_definition(VX_Plotter_Definition* host) {
+  // The output object must not keep the definition that goes here.
+  if (m_plotter_io) m_plotter_io->set_plotter_definition(nullptr);
   delete m_definition;
   m_definition = nullptr;
   if (!host || !m_plotter_io) fail_intake();

@@ -40,6 +40,11 @@ void throw_device_failure(const char16_t* where, unsigned text_id, const char* r
   throw VX_Severe_Error(GetResourceInstance(), 102, where, text, revision);
 }
 
+VX_Smart_Pointer<VX_Planora_Shoebox> product_shoebox(const VX_Plotter_Definition& definition) {
+  const auto shoebox = definition.get_shoebox();
+  return shoebox ? shoebox->get_product_shoebox() : VX_Smart_Pointer<VX_Planora_Shoebox>();
+}
+
 VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition) {
   if (!definition) return {};
   const auto capabilities = definition->get_plotter_capabilities();

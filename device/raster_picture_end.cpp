@@ -67,9 +67,7 @@ struct Output_Name {
 
 Output_Name output_name_of(const VX_Plotter_Definition& definition) {
   Output_Name output;
-  const auto shoebox = definition.get_shoebox();
-  const auto product = shoebox ? shoebox->get_product_shoebox() : VX_Smart_Pointer<VX_Planora_Shoebox>();
-  if (product) output.name = product->get_output_name().text();
+  if (const auto product = product_shoebox(definition)) output.name = product->get_output_name().text();
   const std::size_t size = output.name.size() + 1;
   std::vector<WCHAR> drive(size), folder(size), name(size);
   _wsplitpath_s(output.name.c_str(), drive.data(), size, folder.data(), size, name.data(), size, nullptr, 0);

@@ -29,13 +29,12 @@ bool operator==(const Conversion_Color& a, const Conversion_Color& b) {
 
 Conversion_Color grey_of(const Conversion_Color& color) {
   if (color.red == color.green && color.green == color.blue) return color;
-  const std::int32_t grey = std::min((30 * color.red + 59 * color.green + 11 * color.blue) / 100, 255);
+  const std::int32_t grey = grey_level(color.red, color.green, color.blue);
   return {grey, grey, grey};
 }
 
 VX_Progress* progress_of(const VX_Plotter_Definition& definition) {
-  const auto shoebox = definition.get_shoebox();
-  const auto product = shoebox ? shoebox->get_product_shoebox() : VX_Smart_Pointer<VX_Planora_Shoebox>();
+  const auto product = product_shoebox(definition);
   return product ? product->get_progress() : nullptr;
 }
 

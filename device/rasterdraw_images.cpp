@@ -370,7 +370,7 @@ void write_strip(RASTER_Driver& device, const Strip_Plan& plan, const VX_Image_S
 
 // Pulls the image from the host in strips and writes them; the image's
 // bottom-left corner is at host point (x, y).
-void draw_strip_image(RASTER_Driver& device, const VX_Rendition& rendition, std::int64_t x, std::int64_t y,
+void raster_plotter_draw_dci_ism_image(RASTER_Driver& device, const VX_Rendition& rendition, std::int64_t x, std::int64_t y,
                       VX_Image_Source& source) {
   const std::int64_t left = x + device.m_origin_x;
   const std::int64_t bottom = y + device.m_origin_y;
@@ -430,7 +430,7 @@ void draw_image_at(const VX_Renderer_Data* renderer, const VX_Rendition* renditi
   const std::int64_t bottom = std::int64_t(point.y) - (data ? data->height : 0) + 1;
   make_active(device);
   if (data && data->format == VX_Shared_Image_Format_Strips) {
-    if (data->source) draw_strip_image(device, rendition_or_default(rendition), point.x, bottom, *data->source);
+    if (data->source) raster_plotter_draw_dci_ism_image(device, rendition_or_default(rendition), point.x, bottom, *data->source);
     return;
   }
   VK_Standard_Draw_DCI_Image(renderer, rendition, &point, image);

@@ -16,18 +16,11 @@ class Owning_Holder {
   T* operator->() const { return m_object; }
   T& operator*() const { return *m_object; }
   explicit operator bool() const { return m_object != nullptr; }
-  bool owns() const { return m_owns; }
 
   // Hands ownership on; the holder still names the object.
   T* release() {
     m_owns = false;
     return m_object;
-  }
-  // Takes a new object, deleting an owned previous one.
-  void reset(T* object) {
-    if (m_owns && object != m_object) delete m_object;
-    m_object = object;
-    m_owns = object != nullptr;
   }
 
  private:

@@ -17,7 +17,6 @@
 #include "nivra/language.h"
 #include "plot_job.h"
 #include "printer_data.h"
-#include "line_drawing.h"
 #include "sample_sheet.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
@@ -32,11 +31,11 @@ std::string program_folder() {
   return win32::to_utf8(text.substr(0, text.find_last_of(u"\\/") + 1));
 }
 
-// Polled by the device once per line; shows how far a long plot is.
+// Polled by the device while it draws and sends; shows that a long plot is moving.
 class Terminal_Progress : public VX_Progress {
  public:
   int status(int code) override {
-    if (code == 0 && m_terminal && ++m_polls % 4096 == 0) std::fprintf(stderr, "\r%ld lines sent", m_polls);
+    if (code == 0 && m_terminal && ++m_polls % 4096 == 0) std::fprintf(stderr, "\rplotting (%ld)", m_polls);
     return VX_Progress::status(code);
   }
   ~Terminal_Progress() override {

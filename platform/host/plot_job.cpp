@@ -84,7 +84,9 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
   selection->set_selected_entry(options.entry);
   selection->set_selected_resolution(resolution);
   selection->set_current_settings({entry->get_depth(), *entry->get_resolution(resolution)});
-  set_items(*configuration->get_custom_configuration(), options);
+  const auto items = configuration->get_custom_configuration();
+  if (!items && !options.items.empty()) throw Plot_Error{"the model has no custom items"};
+  if (items) set_items(*items, options);
 
   const std::filesystem::path output = std::filesystem::absolute(options.output);
   VX_Planora_Shoebox product;

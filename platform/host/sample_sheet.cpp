@@ -270,3 +270,16 @@ void draw_sample_sheet(VX_Renderer_Data& device) {
   draw_dots(sheet, layout.dots, unit);
   draw_images(sheet, layout);
 }
+
+void draw_line_drawing(VX_Renderer_Data& device) {
+  const VX_Int_XY& window = device.current_renderer_options().window_size();
+  Sheet sheet(device);
+  const VX_Installed_Action<VX_Clear_Action> clear(device, VX_Action_Clear);
+  if (clear) clear();
+  const Pen pens[] = {Pen(sheet, 0xFF000000), Pen(sheet, 0xFFCC0000), Pen(sheet, 0xFF0000CC), Pen(sheet, 0xFF009900)};
+  const double width = window.x, height = window.y, step = std::max(width, height) / 200;
+  int n = 0;
+  for (double x = step; x < width; x += step) draw_line(sheet, pens[n++ % 4], x, 0, x, height, 1);
+  for (double y = step; y < height; y += step) draw_line(sheet, pens[n++ % 4], 0, y, width, y, 1);
+  for (double x = -height; x < width; x += 4 * step) draw_line(sheet, pens[n++ % 4], x, 0, x + height, height, 1.5);
+}

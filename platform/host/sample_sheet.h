@@ -23,3 +23,7 @@ Sample_Sheet_Layout sample_sheet_layout(int right, int top);
 // Clears the device and draws the sheet, sized to the window of its
 // current renderer options. Images reach the device in its own pixel form.
 void draw_sample_sheet(VX_Renderer_Data& device);
+
+// A grid of thin lines and diagonals over the whole window, in four colours:
+// a long plot for timing.
+void draw_line_drawing(VX_Renderer_Data& device);

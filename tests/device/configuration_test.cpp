@@ -136,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair("EmptyArea", millimetres(5, 5)),
         std::make_pair("NaNArea", Host_Definition_Builder().media(u"Sheet", u"mm", 1, {0, kNaN, 0, 10})),
         std::make_pair("HugeArea", dots({0, 3e9f, 0, 10})),
+        std::make_pair("WidthBeyond32Bits", dots({-1073741824.0f, 1073741824.0f, 0, 10})),
         std::make_pair("NoDescription", Host_Definition_Builder().descriptions({{u"MM", 1}}))),
     [](const auto& info) { return std::string(info.param.first); });
 

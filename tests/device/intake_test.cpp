@@ -187,6 +187,15 @@ TEST_F(Intake, AHostDefinitionWithAPartMissingIsError101AndLeaksNothing) {
   EXPECT_EQ(live, nivra_test::live_objects());
 }
 
+TEST_F(Intake, AFailedIntakeLeavesTheOutputObjectNoDeletedDefinition) {
+  take(Host_Definition_Builder().output(u"/nonexistent/"));
+  auto host = Host_Definition_Builder().build();
+  host->set_meta_capabilities(nullptr);
+  expect_error(101, u"RASTER_Driver::set_error_handler", [&] { device_.set_plotter_definition(host.get()); });
+  VX_Document_Info info(u"after");
+  EXPECT_FALSE(device_.m_plotter_io->begin_job(&info)) << "no definition to take the output name from";
+}
+
 TEST(IntakeWithoutOutput, IsError101) {
   Attached_Plug_In plug_in;
   ASSERT_TRUE(plug_in.attached());
