@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"SpaceAfterSign", "- 7", 0}, ValueCase{"Largest", "2147483647", INT_MAX},
                     ValueCase{"Smallest", "-2147483648", INT_MIN},
                     ValueCase{"BeyondStopsAtTheLimit", "99999999999", INT_MAX},
-                    ValueCase{"BelowStopsAtTheLimit", "-99999999999", INT_MIN}),
+                    ValueCase{"BelowStopsAtTheLimit", "-99999999999", INT_MIN},
+                    ValueCase{"MoreDigitsThan64Bits", "123456789012345678901234567890", INT_MAX}),
     [](const testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
 TEST(Records, FormatsTheNineElementsInRecordOrder) {
@@ -146,6 +147,8 @@ std::array<int, 9> with(std::size_t index, int value) {
   v[index] = value;
   return v;
 }
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class Settings_Texts : public testing::TestWithParam<TextCase> {};
 
@@ -214,6 +217,8 @@ struct LimitCase {
   std::string text;
   bool valid;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class Text_Limits : public testing::TestWithParam<LimitCase> {};
 
