@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "custom_items.h"
+
+// The paper numbers follow the dialogs' paper lists (each ends with an empty name).
+static_assert(sizeof Matte_Black_Papers / sizeof Matte_Black_Papers[0] == kMattePaperCount + 1);
+static_assert(sizeof Photo_Black_Papers / sizeof Photo_Black_Papers[0] == kPhotoPaperCount + 1);
+
 char g_settings_text[kSettingsTextSize];
 
 namespace {
