@@ -105,8 +105,7 @@ int ExtractPaperRecord(const char* text, const char* paper, const char* section,
                         sizeof section_text) != 0) {
     return -1;
   }
-  return ExtractTaggedText(section_text, OpenTag(paper).c_str(), CloseTag(paper).c_str(), 0, entry,
-                           kPaperRecordSize);
+  return ExtractTaggedText(section_text, OpenTag(paper).c_str(), CloseTag(paper).c_str(), 0, entry, kPaperRecordSize);
 }
 
 void LoadRecordStore(const char* text) {

@@ -1,3 +1,5 @@
+#include "paper_records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "paper_records.h"
 #include "settings_text.h"
 #include "settings_texts.h"
 
@@ -58,10 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"FirstPhoto360", 360.0f, 1, 0, 9, 8}, KeyCase{"LastPhoto720", 720.0f, 1, 11, 20, 51},
                     KeyCase{"FourthPhoto720", 720.0f, 1, 3, 12, 43}, KeyCase{"FirstMatte720", 720.0f, 0, 0, 1, 32},
                     KeyCase{"AnyNonZeroCartridge", 360.0f, 3, 11, 20, 19},
-                    KeyCase{"MattePastItsList", 360.0f, 0, 8, 0, 8},
-                    KeyCase{"PhotoPastItsList", 720.0f, 1, 12, 0, 52},
-                    KeyCase{"NegativePosition", 360.0f, 0, -1, 0, -1},
-                    KeyCase{"Resolution300", 300.0f, 0, 0, 0, 0},
+                    KeyCase{"MattePastItsList", 360.0f, 0, 8, 0, 8}, KeyCase{"PhotoPastItsList", 720.0f, 1, 12, 0, 52},
+                    KeyCase{"NegativePosition", 360.0f, 0, -1, 0, -1}, KeyCase{"Resolution300", 300.0f, 0, 0, 0, 0},
                     KeyCase{"NearlyRound720", 720.001f, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
@@ -94,10 +93,10 @@ TEST_F(Paper_Record_Store, TheSamePaperNameKeepsSeparateValuesPerCartridge) {
   SavePaperRecord(0, 360.0f, 0, 2, 0, 1, 1, 1, 1, 1, 1, 1);
   SavePaperRecord(0, 360.0f, 1, 0, 1, 2, 2, 2, 2, 2, 2, 2);
   int matte[9], photo[9];
-  LoadPaperRecord(0, 360.0f, 0, &matte[0], &matte[1], &matte[2], &matte[3], &matte[4], &matte[5], &matte[6],
-                  &matte[7], &matte[8]);
-  LoadPaperRecord(0, 360.0f, 1, &photo[0], &photo[1], &photo[2], &photo[3], &photo[4], &photo[5], &photo[6],
-                  &photo[7], &photo[8]);
+  LoadPaperRecord(0, 360.0f, 0, &matte[0], &matte[1], &matte[2], &matte[3], &matte[4], &matte[5], &matte[6], &matte[7],
+                  &matte[8]);
+  LoadPaperRecord(0, 360.0f, 1, &photo[0], &photo[1], &photo[2], &photo[3], &photo[4], &photo[5], &photo[6], &photo[7],
+                  &photo[8]);
   EXPECT_EQ(2, matte[0]);
   EXPECT_EQ(1, matte[8]);
   EXPECT_EQ(0, photo[0]);
@@ -131,8 +130,8 @@ TEST_F(Paper_Record_Store, TheLongestTextTheStoreCanMakeIs12863Bytes) {
   for (float resolution : {360.0f, 720.0f}) {
     for (int position = 0; position < 12; ++position) {
       for (int cartridge : {0, 1}) {
-        SavePaperRecord(position, resolution, cartridge, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN,
-                        INT_MIN, INT_MIN, INT_MIN);
+        SavePaperRecord(position, resolution, cartridge, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN,
+                        INT_MIN, INT_MIN);
       }
     }
   }

@@ -1,3 +1,5 @@
+#include "settings_startup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,12 +8,11 @@
 #include <string>
 
 #include "attached_plugin.h"
-#include "temp_dir.h"
 #include "paper_records.h"
 #include "settings_file.h"
-#include "settings_startup.h"
-#include "settings_texts.h"
 #include "settings_text.h"
+#include "settings_texts.h"
+#include "temp_dir.h"
 #include "win32/message_box.h"
 #include "win32/test_hooks.h"
 

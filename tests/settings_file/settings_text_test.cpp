@@ -1,3 +1,5 @@
+#include "settings_text.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "paper_records.h"
-#include "settings_text.h"
 #include "settings_texts.h"
 
 namespace {
@@ -67,24 +68,24 @@ struct ValueCase {
 class Value_Text : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(Value_Text, ReadsAnOptionalSignAndTheDigitsUpToTheFirstOtherCharacter) {
-  const std::string record = replaced(default_record(1), "<gamma>1</gamma>",
-                                      std::string("<gamma>") + GetParam().text + "</gamma>");
+  const std::string record =
+      replaced(default_record(1), "<gamma>1</gamma>", std::string("<gamma>") + GetParam().text + "</gamma>");
   int v[9] = {};
   ASSERT_EQ(1, ParsePaperRecord(record.c_str(), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
   EXPECT_EQ(GetParam().value, v[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings_Text, Value_Text,
-    testing::Values(ValueCase{"DigitsThenLetters", "12abc", 12}, ValueCase{"Empty", "", 0},
-                    ValueCase{"MinusAndLeadingZeros", "-0070", -70}, ValueCase{"Plus", "+5", 5},
-                    ValueCase{"LeadingWhiteSpace", " \t\n7", 7}, ValueCase{"NoDigits", "abc", 0},
-                    ValueCase{"SpaceAfterSign", "- 7", 0}, ValueCase{"Largest", "2147483647", INT_MAX},
-                    ValueCase{"Smallest", "-2147483648", INT_MIN},
-                    ValueCase{"BeyondStopsAtTheLimit", "99999999999", INT_MAX},
-                    ValueCase{"BelowStopsAtTheLimit", "-99999999999", INT_MIN},
-                    ValueCase{"MoreDigitsThan64Bits", "123456789012345678901234567890", INT_MAX}),
-    [](const testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Settings_Text, Value_Text,
+                         testing::Values(ValueCase{"DigitsThenLetters", "12abc", 12}, ValueCase{"Empty", "", 0},
+                                         ValueCase{"MinusAndLeadingZeros", "-0070", -70}, ValueCase{"Plus", "+5", 5},
+                                         ValueCase{"LeadingWhiteSpace", " \t\n7", 7}, ValueCase{"NoDigits", "abc", 0},
+                                         ValueCase{"SpaceAfterSign", "- 7", 0},
+                                         ValueCase{"Largest", "2147483647", INT_MAX},
+                                         ValueCase{"Smallest", "-2147483648", INT_MIN},
+                                         ValueCase{"BeyondStopsAtTheLimit", "99999999999", INT_MAX},
+                                         ValueCase{"BelowStopsAtTheLimit", "-99999999999", INT_MIN},
+                                         ValueCase{"MoreDigitsThan64Bits", "123456789012345678901234567890", INT_MAX}),
+                         [](const testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
 TEST(Records, FormatsTheNineElementsInRecordOrder) {
   EXPECT_EQ(record_line({2, 0, -50, 50, 70, 4, 3, 15, 4}), FormatPaperRecord(2, 0, -50, 50, 70, 4, 3, 15, 4));
@@ -92,9 +93,10 @@ TEST(Records, FormatsTheNineElementsInRecordOrder) {
 }
 
 TEST(Records, ParsesElementsInAnyOrderAndTakesTheFirstOfARepeatedOne) {
-  const char* record = "x<gap>4</gap><paperthick>15</paperthick><adjustmode>3</adjustmode><vacuum>2</vacuum> y"
-                       "<feedoffset>-70</feedoffset><delaytime>50</delaytime><inkdensity>-5</inkdensity>"
-                       "<bothway>0</bothway><gamma>2</gamma><gamma>0</gamma>";
+  const char* record =
+      "x<gap>4</gap><paperthick>15</paperthick><adjustmode>3</adjustmode><vacuum>2</vacuum> y"
+      "<feedoffset>-70</feedoffset><delaytime>50</delaytime><inkdensity>-5</inkdensity>"
+      "<bothway>0</bothway><gamma>2</gamma><gamma>0</gamma>";
   int v[9] = {};
   ASSERT_EQ(1, ParsePaperRecord(record, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
   const int expected[9] = {2, 0, -5, 50, -70, 2, 3, 15, 4};
@@ -179,12 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
                  first_record_as("<gap>3</gap><paperthick>9</paperthick><adjustmode>2</adjustmode><vacuum>1</vacuum>"
                                  "<feedoffset>5</feedoffset><delaytime>4</delaytime><inkdensity>7</inkdensity>"
                                  "<bothway>0</bothway><gamma>2</gamma>"),
-                 true, {2, 0, 7, 4, 5, 1, 2, 9, 3}},
-        TextCase{"LeadingZerosAndPlus", replaced(first_record_as(default_record(1)), "<inkdensity>0", "<inkdensity>+007"),
-                 true, with(2, 7)},
-        TextCase{"TextBetweenElements", replaced(default_settings_text(), "</gamma><bothway>", "</gamma> 1 and <bothway>"),
-                 true, with(0, 1)},
-        TextCase{"DigitsThenLetters", replaced(default_settings_text(), "<gamma>1<", "<gamma>12abc<"), true, with(0, 12)},
+                 true,
+                 {2, 0, 7, 4, 5, 1, 2, 9, 3}},
+        TextCase{"LeadingZerosAndPlus",
+                 replaced(first_record_as(default_record(1)), "<inkdensity>0", "<inkdensity>+007"), true, with(2, 7)},
+        TextCase{"TextBetweenElements",
+                 replaced(default_settings_text(), "</gamma><bothway>", "</gamma> 1 and <bothway>"), true, with(0, 1)},
+        TextCase{"DigitsThenLetters", replaced(default_settings_text(), "<gamma>1<", "<gamma>12abc<"), true,
+                 with(0, 12)},
         TextCase{"EmptyValue", replaced(default_settings_text(), "<gamma>1<", "<gamma><"), true, with(0, 0)},
         TextCase{"MinusLeadingZeros", replaced(default_settings_text(), "<feedoffset>0<", "<feedoffset>-0070<"), true,
                  with(4, -70)},

@@ -1,3 +1,5 @@
+#include "win32/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,7 +10,6 @@
 
 #include "temp_dir.h"
 #include "wide.h"
-#include "win32/files.h"
 #include "win32/test_hooks.h"
 
 namespace {
