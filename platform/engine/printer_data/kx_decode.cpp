@@ -7,6 +7,18 @@
 
 #include "printer_data.h"
 
+namespace {
+
+// Exit status once everything is written: a summary that could not be
+// written is a failure too.
+int finish() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "kx-decode: the summary could not be written\n");
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
@@ -21,11 +33,13 @@ int main(int argc, char** argv) {
   printer_data::Stream stream;
   std::string error;
   if (!printer_data::decode(data, stream, error)) {
+    // What was read before the fault is still shown; the exit status says the stream is broken.
+    if (!stream.jobs.empty()) std::fputs(printer_data::summary(stream).c_str(), stdout);
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }
   std::fputs(printer_data::summary(stream).c_str(), stdout);
-  if (argc < 3) return 0;
+  if (argc < 3) return finish();
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p) {
       const std::string path = std::string(argv[2]) + "-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png";
@@ -36,5 +50,5 @@ int main(int argc, char** argv) {
       std::printf("picture: %s\n", path.c_str());
     }
   }
-  return 0;
+  return finish();
 }
