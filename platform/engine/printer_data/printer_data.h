@@ -76,7 +76,11 @@ std::string summary(const Stream& stream);
 // band drew. Calls `row` once per row of the page.
 template <class Row_Function>
 void render(const Page& page, Row_Function row);
+
+// Files appear under their name only when written whole; false with a
+// message otherwise.
 bool write_png(const std::string& path, const Page& page, std::string& error);
+bool write_summary(const std::string& path, const Stream& stream, std::string& error);
 
 }  // namespace printer_data
 

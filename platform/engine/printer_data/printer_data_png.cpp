@@ -1,10 +1,9 @@
 #include <png.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "printer_data.h"
+#include "whole_file.h"
 
 namespace printer_data {
 
@@ -52,20 +51,21 @@ bool write_picture(std::FILE* file, const Page& page, Png_Output& output) {
 
 }  // namespace
 
-// Written under a temporary name and renamed when whole, so that a failed
-// write never leaves a broken picture under the picture's name.
 bool write_png(const std::string& path, const Page& page, std::string& error) {
   if (page.width() == 0 || page.height() == 0) return error = "the page has no band", false;
-  const std::string partial = path + ".part";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) return error = path + ": cannot be written", false;
-  Png_Output output{file};
-  const bool written = write_picture(file, page, output);
-  const bool closed = std::fclose(file) == 0;
-  std::error_code renamed;
-  if (written && !output.failed && closed) std::filesystem::rename(partial, path, renamed);
-  if (!written || output.failed || !closed || renamed) {
-    std::remove(partial.c_str());
+  Whole_File file(path);
+  if (!file.get()) return error = path + ": cannot be written", false;
+  Png_Output output{file.get()};
+  const bool written = write_picture(file.get(), page, output);
+  if (!file.commit(written && !output.failed)) return error = path + ": writing failed", false;
+  return true;
+}
+
+bool write_summary(const std::string& path, const Stream& stream, std::string& error) {
+  const std::string text = summary(stream);
+  Whole_File file(path);
+  if (!file.get()) return error = path + ": cannot be written", false;
+  if (!file.commit(std::fwrite(text.data(), 1, text.size(), file.get()) == text.size())) {
     return error = path + ": writing failed", false;
   }
   return true;
