@@ -3,7 +3,6 @@
 // capability file, plots the sample sheet through the driver's print-time
 // device and turns the printer data into pictures.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "plot_job.h"
 #include "printer_data.h"
 #include "sample_sheet.h"
+#include "terminal_progress.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
@@ -32,28 +32,6 @@ std::string program_folder() {
   const std::u16string text(path, length);
   return win32::to_utf8(text.substr(0, text.find_last_of(u"\\/") + 1));
 }
-
-// Polled by the device while it draws and sends; shows that a long plot is
-// moving, and ends the plot once a write of the printer data fell short (code 2):
-// nothing more of it can arrive.
-class Terminal_Progress : public VX_Progress {
- public:
-  int status(int code) override {
-    if (code == 2) m_write_failed = true;
-    if (code == 0 && m_terminal && ++m_polls % 4096 == 0) std::fprintf(stderr, "\rplotting (%ld)", m_polls);
-    const int answer = VX_Progress::status(code);
-    return code == 0 && m_write_failed ? 1 : answer;
-  }
-  ~Terminal_Progress() override {
-    if (m_terminal && m_polls >= 4096) std::fprintf(stderr, "\n");
-  }
-  bool write_failed() const { return m_write_failed; }
-
- private:
-  bool m_terminal = isatty(STDERR_FILENO);
-  long m_polls = 0;
-  bool m_write_failed = false;
-};
 
 void report(const Plot_Result& result) {
   // A device or a port is not read back: it may give endless data, or none.

@@ -11,6 +11,7 @@
 #include "command.h"
 #include "staged_plugin.h"
 #include "temp_dir.h"
+#include "terminal_progress.h"
 
 namespace {
 
@@ -105,6 +106,16 @@ TEST(Host_Program, PassesItemValuesBeyondTheirCapabilityOn) {
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "page-1-1.png"));
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "printer-data.txt"));
+}
+
+TEST(Host_Program, ItsProgressEndsThePlotAfterAFailedWrite) {
+  Terminal_Progress progress;
+  EXPECT_EQ(0, progress.status(0));
+  EXPECT_FALSE(progress.write_failed());
+  progress.status(2);
+  EXPECT_TRUE(progress.write_failed());
+  EXPECT_EQ(1, progress.status(0)) << "an abort at every later poll";
+  EXPECT_EQ(1, progress.status(0));
 }
 
 }  // namespace
