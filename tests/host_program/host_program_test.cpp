@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.h"
+#include "nivra/test_hooks.h"
 #include "staged_plugin.h"
 #include "temp_dir.h"
 #include "terminal_progress.h"
@@ -106,6 +107,13 @@ TEST(Host_Program, PassesItemValuesBeyondTheirCapabilityOn) {
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "page-1-1.png"));
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "printer-data.txt"));
+}
+
+// Nothing here asks for the test record of progress calls: a normal run's polls are not kept.
+TEST(Host_Program, ItsProgressKeepsNoRecordOfPolls) {
+  Terminal_Progress progress;
+  for (int poll = 0; poll < 1000; ++poll) progress.status(0);
+  EXPECT_TRUE(nivra_test::progress_status_calls().empty());
 }
 
 TEST(Host_Program, ItsProgressEndsThePlotAfterAFailedWrite) {

@@ -317,6 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "an inverted printable area"},
         Refused_Line{"PrintableWidthOf100000mm", "[2.9633, 207.01, 2.9633, 294.005]",
                      "[2.9633, 100000, 2.9633, 294.005]", "a printable area beyond the largest page (49 in)"},
+        Refused_Line{"PrintableAreaWiderThanTheLargestPage", "[2.9633, 207.01, 2.9633, 294.005]",
+                     "[-1000, 1000, 2.9633, 294.005]", "a printable area beyond the largest page (49 in)"},
         Refused_Line{"PrintableAreaFarFromThePaper", "[2.9633, 207.01, 2.9633, 294.005]",
                      "[1000000000, 1000000001, 2.9633, 294.005]", "a printable area beyond the largest page (49 in)"},
         Refused_Line{"SizeBeyondTheLargestPage", "size = [209.9733, 296.9683]", "size = [209.9733, 1245]",

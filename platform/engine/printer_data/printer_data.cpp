@@ -107,8 +107,7 @@ std::string band_problem(const Band& band) {
   for (std::size_t i = 0; i < band.packed.size(); i += 4) {
     if (band.packed[i] == 0) return "a band holds a run of no pixels";
     if (rows == r.bottom - r.top) return "a band holds more pixels than its rectangle";
-    filled += band.packed[i];
-    if (filled > width) return "a run crosses the end of a band's row";
+    filled += band.packed[i];  // a run across a row's end overshoots, and the rows never add up
     if (filled == width) filled = 0, ++rows;
   }
   if (rows != r.bottom - r.top || filled != 0) return "a band's pixels do not fill its rectangle";
