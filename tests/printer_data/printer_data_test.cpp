@@ -256,10 +256,19 @@ TEST_P(Decode_Command, ExitsWithTheStreamsStatus) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "page-1-1.png.part"));
 }
 
+// Only files are read: a device could give endless data, a folder gives none.
+TEST(Decode_Command, RefusesWhatIsNotAFile) {
+  const TempDir dir;
+  const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(dir.path().string()));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(dir.path().string() + ": cannot be read (missing, or not a regular file)\n", result.err);
+}
+
 // A page of noise whose picture (about 3 kB) is written by the final flush alone.
 Bytes noisy_page() {
   const Bytes pixels = lines(32, 32, [](int x, int y, int c) {
-    return std::uint8_t((std::uint32_t(x * 73856093 ^ y * 19349663 ^ c * 83492791) * 2654435761u) >> 24);
+    return std::uint8_t(((std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ std::uint32_t(c) * 83492791u) *
+                         2654435761u) >> 24);
   });
   return ended(concat({kOpenPage, printer_data::band({0, 0, 32, 32}, pixels.data(), 32 * 4)}));
 }

@@ -1,8 +1,10 @@
 // Turns a printer-data file back into one PNG picture per page and prints a
 // short summary of what it holds.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "printer_data.h"
@@ -17,19 +19,22 @@ int finish() {
   return 1;
 }
 
-}  // namespace
+// The whole file. Only a regular file is read: a device may give endless data.
+bool read_file(const char* path, std::vector<std::uint8_t>& data) {
+  std::error_code unknown;
+  if (!std::filesystem::is_regular_file(path, unknown)) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
 
-int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
-    return 2;
-  }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+int decode_file(int argc, char** argv) {
+  std::vector<std::uint8_t> data;
+  if (!read_file(argv[1], data)) {
+    std::fprintf(stderr, "%s: cannot be read (missing, or not a regular file)\n", argv[1]);
     return 1;
   }
-  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   printer_data::Stream stream;
   std::string error;
   if (!printer_data::decode(data, stream, error)) {
@@ -51,4 +56,19 @@ int main(int argc, char** argv) {
     }
   }
   return finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
+    return 2;
+  }
+  try {
+    return decode_file(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: not enough memory to decode it\n", argv[1]);
+    return 1;
+  }
 }

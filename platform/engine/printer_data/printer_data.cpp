@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <sstream>
 
 namespace printer_data {
@@ -123,12 +124,8 @@ const char* end_problem(const Stream& stream) {
   return nullptr;
 }
 
-}  // namespace
-
-bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
-  stream = Stream{};
-  stream.bytes = data.size();
-  std::size_t offset = 0;
+// The parts from `offset` on, which follows the part being read.
+bool decode_parts(const std::vector<std::uint8_t>& data, Stream& stream, std::size_t& offset, std::string& error) {
   while (offset < data.size()) {
     if (data.size() - offset < 8) return error = at(offset, "a part's header is cut short"), false;
     const std::string tag(reinterpret_cast<const char*>(&data[offset]), 4);
@@ -168,6 +165,18 @@ bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& 
   return true;
 }
 
+}  // namespace
+
+bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
+  stream = Stream{};
+  stream.bytes = data.size();
+  std::size_t offset = 0;
+  try {
+    return decode_parts(data, stream, offset, error);
+  } catch (const std::bad_alloc&) {
+    return error = at(offset, "not enough memory to hold the stream"), false;
+  }
+}
 std::string summary(const Stream& stream) {
   std::ostringstream out;
   out << stream.bytes << " bytes, " << stream.jobs.size() << " job(s)\n";
