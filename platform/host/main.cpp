@@ -92,8 +92,9 @@ int run(const Plot_Options& options, const std::string& plugin, bool info, const
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::error_code no_size;
-    const double megabytes = static_cast<double>(std::filesystem::file_size(result.printer_data, no_size)) / 1e6;
+    std::error_code no_size;  // a device has none
+    const std::uintmax_t bytes = std::filesystem::file_size(result.printer_data, no_size);
+    const double megabytes = no_size ? 0 : static_cast<double>(bytes) / 1e6;
     std::printf("plotted in    %.2f s (%.1f MB/s of printer data, peak memory %.0f MB)\n", elapsed.count(),
                 megabytes / elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024);
     report(result);
