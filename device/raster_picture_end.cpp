@@ -2,7 +2,6 @@
 // printer data forwarded to the host's output, further copies sent again from
 // the copy spool file, and the spool status shown meanwhile.
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
@@ -77,11 +76,6 @@ Output_Name output_name_of(const VX_Plotter_Definition& definition) {
 }
 
 int bits_per_pixel(int color_system) { return color_system == 0 ? 8 : color_system == 2 ? 1 : 24; }
-
-// Reads `size` bytes at the file's current place; false when they are not all there.
-bool read_chunk(std::FILE* file, std::vector<std::uint8_t>& buffer, std::uint64_t size) {
-  return size == 0 || std::fread(buffer.data(), 1, static_cast<std::size_t>(size), file) == size;
-}
 
 }  // namespace
 
@@ -201,7 +195,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   engine.terminate_page(handle);
   engine.destroy_job(handle);
   engine.release();
-  spool.close();
+  spool.finish();
 
   if (m_copies >= 2 && spool.complete()) send_further_copies(spool);
   spool_status::end();
@@ -209,31 +203,36 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
 }
 
 void RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
-  std::vector<std::uint8_t> buffer;
+  // The end of page and job is read first, so that a copy cut short still
+  // leaves the printer in order.
+  const std::uint64_t end_size = spool.chunk_size(spool.chunk_count());
+  std::vector<std::uint8_t> buffer, end_data;
   try {
     buffer.resize(static_cast<std::size_t>(spool.largest_chunk()));
+    end_data.resize(static_cast<std::size_t>(end_size));
   } catch (const std::bad_alloc&) {
     return;  // no copy is sent rather than a part of one
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(_wfopen(spool.path().c_str(), u"rb"), std::fclose);
-  if (!file) return;
+  if (!spool.read(spool.trailer_offset(), end_data.data(), end_size)) return;
+  auto send = [&](const std::vector<std::uint8_t>& data, std::uint64_t size) {
+    if (active_driver()) write_plotter_data(data.data(), static_cast<int>(size));
+  };
   for (std::int32_t copy = 2; copy <= m_copies; ++copy) {
-    if (fseeko(file.get(), 0, SEEK_SET) != 0) return;
     spool_status::restart_lines(static_cast<std::int32_t>(spool.chunk_count()));
+    std::uint64_t offset = 0;
     for (std::size_t chunk = 0; chunk <= spool.chunk_count(); ++chunk) {
       if (is_plot_aborted()) {
-        // The end of page and job once more, so that the printer is left in order.
-        const std::uint64_t size = spool.chunk_size(spool.chunk_count());
-        if (fseeko(file.get(), static_cast<off_t>(spool.trailer_offset()), SEEK_SET) == 0 &&
-            read_chunk(file.get(), buffer, size) && active_driver()) {
-          write_plotter_data(buffer.data(), static_cast<int>(size));
-        }
+        send(end_data, end_size);
         return;
       }
       spool_status::tick();
       const std::uint64_t size = spool.chunk_size(chunk);
-      if (!read_chunk(file.get(), buffer, size)) return;
-      if (active_driver()) write_plotter_data(buffer.data(), static_cast<int>(size));
+      if (!spool.read(offset, buffer.data(), size)) {
+        if (chunk > 0) send(end_data, end_size);
+        return;
+      }
+      send(buffer, size);
+      offset += size;
     }
   }
 }
