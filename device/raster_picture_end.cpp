@@ -2,6 +2,7 @@
 // printer data forwarded to the host's output, further copies sent again from
 // the copy spool file, and the spool status shown meanwhile.
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -77,6 +78,15 @@ Output_Name output_name_of(const VX_Plotter_Definition& definition) {
 
 int bits_per_pixel(int color_system) { return color_system == 0 ? 8 : color_system == 2 ? 1 : 24; }
 
+// The reader's row buffer; null when it cannot be allocated.
+std::unique_ptr<Brix::DataBuffer> make_row_buffer(std::size_t bytes) {
+  try {
+    return std::make_unique<Brix::DataBuffer>(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 void RASTER_Driver::end_picture() {
@@ -92,6 +102,13 @@ void RASTER_Driver::end_picture() {
     m_raster.release();
     m_progress = nullptr;
     throw VX_Error(GetResourceInstance(), 104, kWhere, u"m_plotter_io", kRasterRevision);
+  }
+  // A drawing that lost pixels for want of memory is not printed as if whole.
+  if (m_raster.image() && m_raster.image()->hasLostPixels()) {
+    m_raster.release();
+    m_plotter_io->end_job();
+    m_progress = nullptr;
+    throw VX_Error(GetResourceInstance(), 104, kWhere, engine_error_text(-4), kRasterRevision);
   }
 
   std::unique_ptr<Brix::RowReader> reader(
@@ -144,11 +161,13 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   if (const std::int32_t result = engine.init_page(handle, &page)) fail(result);
 
   // Two engine lines; each conversion writes a few pixels more than it sends.
-  const std::size_t line_bytes = static_cast<std::size_t>(std::max(m_line_width, 0)) * 4;
+  // A line's bytes are the engine's 32-bit stride.
+  const std::uint64_t line_bytes = static_cast<std::uint64_t>(std::max(m_line_width, 0)) * 4;
+  if (line_bytes > static_cast<std::uint64_t>(INT32_MAX)) fail(-4);
   std::unique_ptr<std::uint8_t[]> lines(
       new (std::nothrow) std::uint8_t[static_cast<std::size_t>(std::max(m_raster_width, 0)) * 8 + 8]());
-  if (!lines) fail(-4);
-  Brix::DataBuffer row(reader.rowBytes());
+  const std::unique_ptr<Brix::DataBuffer> row = make_row_buffer(reader.rowBytes());
+  if (!lines || !row) fail(-4);
 
   spool_status::show(m_raster_height, m_copies, output_has_file_name, active_driver() != nullptr);
   dialog_shown = true;
@@ -157,7 +176,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   // Borderless paper prints one line less; the device's own height stays.
   const std::int32_t line_count = m_raster_height - (m_paper_source == 2 ? 1 : 0) - m_origin_y;
   const std::int32_t width = m_line_width;
-  const Engine_Band_Bits band_bits{width * 4, lines.get()};
+  const Engine_Band_Bits band_bits{static_cast<std::int32_t>(line_bytes), lines.get()};
   const std::int32_t zeros[3] = {0, 0, 0};
   bool waiting = false;  // a line in A waits for its partner
   bool stopped = false;  // aborted, or no row left
@@ -170,7 +189,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
       break;
     }
     std::uint8_t* target = lines.get() + (waiting ? line_bytes : 0);
-    if (!convert_raster_row(reader, row, bits, grey_conversion_flag(), m_raster_width, target)) {
+    if (!convert_raster_row(reader, *row, bits, grey_conversion_flag(), m_raster_width, target)) {
       stopped = true;
       break;
     }

@@ -63,11 +63,14 @@ std::u16string capability_file(const VX_String& driver_path) {
 std::u16string read_text_property(PM_Object& file, const std::u16string& key) {
   const int size = file.getPropertySize(key.c_str(), -1);
   if (size <= 0 || size % 2 != 0) fail(kMsgDriverInitialization, kInitMetaCaps, u"descriptor");
-  std::vector<WCHAR> buffer(static_cast<std::size_t>(size) / 2 + 1, 0);
-  if (!file.GetProperty(key.c_str(), buffer.data(), size, -1)) {
+  const std::size_t characters = static_cast<std::size_t>(size) / 2 + 1;
+  const std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[characters]);
+  if (!buffer) fail(kMsgDriverInitialization, kInitMetaCaps, u"descriptor");
+  buffer[characters - 1] = 0;
+  if (!file.GetProperty(key.c_str(), buffer.get(), size, -1)) {
     fail(kMsgDriverInitialization, kInitMetaCaps, u"descriptor");
   }
-  return std::u16string(buffer.data());
+  return std::u16string(buffer.get());
 }
 
 void split_compound(const std::u16string& text, VX_String& first, VX_String& second) {

@@ -3,9 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "failing_allocation.h"
 #include "nivra/exception.h"
 #include "nivra/property_file.h"
 #include "plugin_session.h"
+#include "win32/modules.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ class DefinitionErrors : public testing::TestWithParam<ErrorCase> {
     nivra_test::reset_plotcfg_failures();
     win32_test::fail_module_file_name(0);
     win32_test::fail_version_info(0);
+    reset_array_allocation_failure();
   }
 };
 
@@ -50,7 +53,10 @@ TEST_P(DefinitionErrors, NameTheirMessageWhereAndItemAndLeaveNothingBehind) {
     EXPECT_EQ(c.item, error.second_text());
     EXPECT_EQ(2, error.severity());
     EXPECT_STREQ("$Workfile: rasterpldef $ $Revision: 24 $", error.revision());
-    EXPECT_NE(nullptr, error.module()) << "names the language resource library";
+    WCHAR module[1024] = {};
+    ASSERT_NE(0u, GetModuleFileNameW(error.module(), module, 1024));
+    EXPECT_EQ(PLUGIN_NAME "Res.dll", std::filesystem::path(narrow(module)).filename().string())
+        << "names the language resource library";
   }
   EXPECT_EQ(baseline, nivra_test::live_objects());
 }
@@ -95,7 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
         capability_file("DescriptorNotCompound", kPrinter + "    descriptor = \"KORVA\"\n    info = \"a|b\"\n" + kClose,
                         103, kInitMetaCaps, u"descriptor"),
         capability_file("InfoNotCompound", kPrinter + "    descriptor = \"a|b\"\n    info = \"ab\"\n" + kClose, 103,
-                        kInitMetaCaps, u"descriptor")),
+                        kInitMetaCaps, u"descriptor"),
+        ErrorCase{"DescriptorBufferNotAllocated",
+                  [](PluginSession& s) {
+                    // 100 characters and the terminator: a buffer of 102, 204 bytes.
+                    s.staged.add_capability_file(
+                        "en", kPrinter + "    descriptor = \"" + std::string(98, 'd') + "|m\"\n    info = \"a|b\"\n" +
+                                  kClose);
+                    fail_array_allocation_of_size(204);
+                  },
+                  103, kInitMetaCaps, u"descriptor"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(DefinitionReaderErrors, PassOnWithTheirTraceExtended) {
