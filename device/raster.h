@@ -99,7 +99,7 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   std::int32_t m_color8_mode = 0;
   std::int32_t m_device_id = 0;
   std::int32_t m_paper_source = 0;  // 0 roll, 1 save roll, 2 borderless, 3 manual feed
-  std::int32_t m_paper_row = 0;
+  std::int32_t m_paper_row = -1;  // until a size name matches: the media configuration's own size
   std::int32_t m_media_row = 0;
 
   // Print settings of the current resolution, then of each resolution.

@@ -174,6 +174,26 @@ INSTANTIATE_TEST_SUITE_P(Media, Line_Counts,
                                          Lines_Case{"ANSI_B_Roll_Paper_Portrait", 6036},
                                          Lines_Case{"A2_Roll_Borderless_Landscape", 5980}));
 
+// The value of a job setting that the engine wrote into the printer data.
+std::string job_setting(const printer_data::Job& job, const std::string& name) {
+  for (const auto& [key, value] : job.settings) {
+    if (key == name) return value;
+  }
+  return "";
+}
+
+TEST_F(End_To_End, ASizeWithoutARowOfThePaperTableIsPrintedAtItsOwnSize) {
+  Plot_Options options;
+  options.media = "A0_Roll_Paper_Portrait";  // A0 is a row for "Device_ID" 1 only
+  options.items = {{"Device_ID", "0"}};
+  const Decoded decoded = read_printer_data(run(options).printer_data);
+  ASSERT_EQ(1u, decoded.stream.jobs.size());
+  const printer_data::Job& job = decoded.stream.jobs[0];
+  EXPECT_EQ("256", job_setting(job, "paper_code")) << "the user's own size";
+  // A0's printable area of 835.0956 x 1183.0756 mm, one more each, in dots at 360 dpi.
+  EXPECT_EQ("11850x16782", job_setting(job, "printable"));
+}
+
 TEST_F(End_To_End, APictureWithoutDrawingSendsNothing) {
   const Plot_Result result = run(Plot_Options(), draw_nothing);
   EXPECT_EQ(0u, std::filesystem::file_size(result.printer_data));
