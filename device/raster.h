@@ -11,6 +11,7 @@
 #include "nivra/plotter_io.h"
 #include "nivra/shoebox.h"
 #include "raster_buffer.h"
+#include "win32/types.h"
 
 class Copy_Spool;
 struct Engine_Job_Params;
@@ -147,6 +148,9 @@ RASTER_Driver* active_driver();
 
 // The engine library, in the engine folder (engine_folder()).
 inline constexpr char16_t kEngineLibraryFile[] = u"KX_ENG01.DLL";
+// Loads it from there; null when it does not load or there is no engine
+// folder (the bare name would be looked up on the platform's search path).
+HMODULE load_engine_library();
 
 // Parts of the definition's configuration; empty when a part is missing.
 VX_Smart_Pointer<VX_Media_Configuration> media_configuration(const VX_Plotter_Definition* definition);

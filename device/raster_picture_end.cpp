@@ -27,8 +27,7 @@ const char16_t kWhere[] = u"RASTER_Driver::end_picture";
 class Engine_Library {
  public:
   Engine_Library() {
-    const std::u16string path = engine_folder() + kEngineLibraryFile;
-    m_module = engine_folder().empty() ? nullptr : LoadLibraryW(path.c_str());
+    m_module = load_engine_library();
     if (!m_module) return;
     init_job = reinterpret_cast<InitJob_Function>(GetProcAddress(m_module, "InitJob"));
     init_page = reinterpret_cast<InitPage_Function>(GetProcAddress(m_module, "InitPage"));
