@@ -5,6 +5,7 @@
 
 #include "failing_allocation.h"
 #include "nivra/exception.h"
+#include "nivra/language.h"
 #include "nivra/property_file.h"
 #include "plugin_session.h"
 #include "win32/modules.h"
@@ -35,6 +36,7 @@ class DefinitionErrors : public testing::TestWithParam<ErrorCase> {
     win32_test::fail_module_file_name(0);
     win32_test::fail_version_info(0);
     reset_array_allocation_failure();
+    SetLanguage(u"en");
   }
 };
 
@@ -88,6 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PluginSession& s) {
                     std::filesystem::rename(s.capability_file,
                                             s.staged.folder() / StagedPlugin::capability_file_name());
+                  },
+                  103, kInitMetaCaps, u"DRC File"},
+        ErrorCase{"LanguageNameLeavingThePlugInsFolder",
+                  [](PluginSession& s) {
+                    // A language of ".." would find this file above the plug-in's folder.
+                    std::filesystem::copy_file(s.capability_file,
+                                               s.staged.folder().parent_path() / StagedPlugin::capability_file_name());
+                    SetLanguage(u"..");
                   },
                   103, kInitMetaCaps, u"DRC File"},
         capability_file("NoPrinterDirectory", "Other {\n}\n", 100, u"rasterpldef", u"pIter"),
