@@ -35,7 +35,8 @@ TEST_P(WorkedSizes, FollowTheRoundedArea) {
 
 INSTANTIATE_TEST_SUITE_P(Areas, WorkedSizes,
                          testing::Values(SizeCase{0, 210, 360, 2976, 2985}, SizeCase{3, 207, 360, 2891, 2900},
-                                         SizeCase{3, 207, 720, 5783, 5792}, SizeCase{0, 210, 719.9f, 5952, 5961}));
+                                         SizeCase{3, 207, 720, 5783, 5792}, SizeCase{0, 210, 719.9f, 5952, 5961},
+                                         SizeCase{5, 5, 360, 0, 9}));
 
 struct RoundingCase {
   float from, to;
@@ -133,7 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigurationErrors,
     testing::Values(
         std::make_pair("NoResolution", Host_Definition_Builder().select(0, 1)),
-        std::make_pair("EmptyArea", millimetres(5, 5)),
         std::make_pair("NaNArea", Host_Definition_Builder().media(u"Sheet", u"mm", 1, {0, kNaN, 0, 10})),
         std::make_pair("HugeArea", dots({0, 3e9f, 0, 10})),
         std::make_pair("WidthBeyond32Bits", dots({-1073741824.0f, 1073741824.0f, 0, 10})),
