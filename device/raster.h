@@ -158,6 +158,9 @@ VX_Smart_Pointer<VX_Media_Configuration> media_configuration(const VX_Plotter_De
 VX_Smart_Pointer<VX_Planora_Shoebox> product_shoebox(const VX_Plotter_Definition& definition);
 // The resolution/colour/memory entry that the configuration selects.
 VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition);
+// String `id` of the language resources into the buffer, cut to fit; an
+// empty text when there is no such string, whatever the buffer held.
+LPCWSTR load_resource_text(UINT id, LPWSTR buffer, int size);
 // Error 102 of the device, its second text loaded from the language
 // resources by id.
 [[noreturn]] void throw_device_failure(const char16_t* where, unsigned text_id,

@@ -92,4 +92,11 @@ TEST_F(Palette, ErrorsAreSevereWithTheirLoadedText) {
   }
 }
 
+TEST_F(Palette, AMissingErrorTextIsEmptyWhateverTheBufferHeld) {
+  WCHAR buffer[8] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x', 0};
+  EXPECT_EQ(u"", std::u16string(load_resource_text(9999, buffer, 8)));
+  WCHAR text[64];
+  EXPECT_EQ(u"INTERNAL ERROR - Memory allocation", std::u16string(load_resource_text(100, text, 64)));
+}
+
 }  // namespace

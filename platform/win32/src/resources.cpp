@@ -31,7 +31,6 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size) {
   }
   if (!buffer || size < 0) return 0;
   if (!text) {
-    if (size > 0) buffer[0] = 0;
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }

@@ -74,6 +74,7 @@ const Dialog* find_dialog(HMODULE module, UINT id);
   extern "C" WIN32_EXPORT const rc::Table* ModuleResources() { return &(table); }
 
 // Copies string `id` of the module into the buffer (cut to fit, terminated) and
-// answers its length; 0 when there is no such string. With size 0 the buffer is
+// answers its length; 0 when there is no such string, the buffer then left as
+// it was (the platform does not promise to write it). With size 0 the buffer is
 // taken as a pointer that receives the read-only text.
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);
