@@ -25,6 +25,8 @@ struct ErrorCase {
   std::u16string item;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class DefinitionErrors : public testing::TestWithParam<ErrorCase> {
  protected:
   void SetUp() override {
@@ -33,6 +35,7 @@ class DefinitionErrors : public testing::TestWithParam<ErrorCase> {
   }
   void TearDown() override {
     nivra_test::reset_plotcfg_failures();
+    nivra_test::reset_allocation_failure();
     win32_test::fail_module_file_name(0);
     win32_test::fail_version_info(0);
     reset_array_allocation_failure();
@@ -68,6 +71,12 @@ ErrorCase creator_fails(const char* creator) {
           u"pmeta_pmodel_pfamily"};
 }
 
+// The nth host object allocation of the definition's construction: the
+// definition itself is the first.
+ErrorCase allocation_fails(const char* name, int nth, std::u16string item) {
+  return {name, [nth](PluginSession&) { nivra_test::fail_nth_allocation(nth); }, 100, u"rasterpldef", item};
+}
+
 ErrorCase capability_file(const char* name, const std::string& content, int id, std::u16string where,
                           std::u16string item) {
   return {name, [content](PluginSession& s) { s.staged.add_capability_file("en", content); }, id, where, item};
@@ -80,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         creator_fails("VK_Create_Family"),
         ErrorCase{"NoProductShoebox", [](PluginSession&) { nivra_test::fail_creator("VK_Create_Planora_Shoebox"); },
                   100, u"rasterpldef", u"product_shoebox"},
+        allocation_fails("NoPrivateFactory", 3, u"m_cf"), allocation_fails("NoCapabilities", 10, u"plotter_caps"),
+        allocation_fails("NoConfiguration", 28, u"plotter_config"),
         ErrorCase{"NoShoebox", [](PluginSession&) { nivra_test::fail_creator("VK_Create_Shoebox"); }, 100,
                   u"rasterpldef", u"shoebox"},
         ErrorCase{"PathNotRead", [](PluginSession&) { win32_test::fail_module_file_name(1); }, 103, kInitMetaCaps,
