@@ -33,6 +33,8 @@ struct Substitution {
   Rules rules;
 };
 
+void PrintTo(const Substitution& s, std::ostream* out) { *out << s.name; }
+
 class Substitutions : public Device_Test, public testing::WithParamInterface<Substitution> {};
 
 TEST_P(Substitutions, FollowTheSwitchesAndTheColoursPresent) {
@@ -71,7 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                      with(kAllRulesOn, {{u"RASTER_ChangeColor", true}}),
                      {{u"RASTER_RGB_Swap1_IndexColor", 1}, {u"RASTER_RGB_Compare2_IndexColor", 1},
                       {u"RASTER_RGB_Swap2_IndexColor", 1}},
-                     1, 0, {0, 1, 0}}),
+                     1, 0, {0, 1, 0}},
+        Substitution{"RuleWithoutSwapColour",
+                     with(kAllRulesOn, {{u"RASTER_ChangeColor", true}}),
+                     {{u"RASTER_RGB_Compare1_IndexColor", 1}, {u"RASTER_RGB_Compare2_IndexColor", 1},
+                      {u"RASTER_RGB_Swap2_IndexColor", 1}},
+                     1, 0, {0, 1, 0}},
+        Substitution{"AllToBlackWithChangeColorOff", with(kAllRulesOn, {{u"RASTER_Draw2Black", true}}), kAllColors, 0,
+                     0, {0, 0, 0}}),
     [](const testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
 TEST_F(Intake, ChangeColourOffReadsNoRuleColours) {

@@ -375,6 +375,14 @@ TEST_F(Substitution, InGreyTheSwapColourIsWrittenInWithItsOwnColour) {
   EXPECT_EQ((Conversion_Color{10, 10, 10}), color_conversion_table()[4]);
 }
 
+TEST_F(Substitution, DrawingToBlackCopiesEveryPaletteEntryIntoTheTable) {
+  set_palette({{3, entry_of(255, 255, 255)}});
+  set_rule(0, kWhite, kRed);
+  device_.m_draw_to_black = 1;
+  start();
+  EXPECT_EQ((Conversion_Color{255, 255, 255}), color_conversion_table()[3]) << "no rule keeps its compare colour";
+}
+
 struct Black_Case {
   std::map<int, std::uint32_t> entries;
   std::int32_t black_index;
