@@ -140,4 +140,36 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair("NoDescription", Host_Definition_Builder().descriptions({{u"MM", 1}}))),
     [](const auto& info) { return std::string(info.param.first); });
 
+// A part of the device's own definition taken away after the intake.
+struct Missing_Part {
+  const char* name;
+  void (*remove)(VX_Plotter_Definition& definition);
+};
+
+void PrintTo(const Missing_Part& m, std::ostream* out) { *out << m.name; }
+
+class MissingParts : public Device_Test, public testing::WithParamInterface<Missing_Part> {};
+
+TEST_P(MissingParts, AreError101) {
+  take(Host_Definition_Builder());
+  GetParam().remove(*device_.m_definition);
+  expect_error(101, u"RASTER_Driver::establish_configuration", [&] { device_.establish_configuration(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, MissingParts,
+    testing::Values(Missing_Part{"ResColorMemCapabilities",
+                                 [](VX_Plotter_Definition& d) {
+                                   d.get_plotter_capabilities()->set_res_color_mem_capabilities(nullptr);
+                                 }},
+                    Missing_Part{"ResColorMemConfiguration",
+                                 [](VX_Plotter_Definition& d) {
+                                   d.get_plotter_configuration()->set_res_color_mem_configuration(nullptr);
+                                 }},
+                    Missing_Part{"SelectedEntry",
+                                 [](VX_Plotter_Definition& d) {
+                                   d.get_plotter_configuration()->get_res_color_mem_configuration()->set_selected_entry(5);
+                                 }}),
+    [](const testing::TestParamInfo<Missing_Part>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -214,4 +214,21 @@ TEST(IntakeWithoutOutput, IsError101) {
   expect_error(101, u"RASTER_Driver::establish_configuration", [&] { device.establish_configuration(); });
 }
 
+TEST(DeviceLifetime, ADeletedDeviceStopsBeingTheActiveOneAndLeavesAnotherAlone) {
+  Attached_Plug_In plug_in;
+  ASSERT_TRUE(plug_in.attached());
+  {
+    RASTER_Driver device;
+    device.set_active_driver(&device);
+  }
+  EXPECT_EQ(nullptr, active_driver());
+  RASTER_Driver active;
+  {
+    RASTER_Driver other;
+    active.set_active_driver(&active);
+  }
+  EXPECT_EQ(&active, active_driver());
+  active.set_active_driver(nullptr);
+}
+
 }  // namespace
