@@ -3,6 +3,9 @@
 #include "device_fixture.h"
 #include "rasterdraw.h"
 
+// Beside the builder's namespace, so that the test macros find it.
+static void PrintTo(const std::pair<const char*, Host_Definition_Builder>& c, std::ostream* out) { *out << c.first; }
+
 namespace {
 
 using Entry = Host_Definition_Builder::Entry;
@@ -23,6 +26,10 @@ struct SizeCase {
   int line_width, raster_width;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.x_from << " to " << c.x_to << " mm at " << c.dpi << " dpi";
+}
+
 class WorkedSizes : public Device_Test, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(WorkedSizes, FollowTheRoundedArea) {
@@ -42,6 +49,8 @@ struct RoundingCase {
   float from, to;
   int line_width;
 };
+
+void PrintTo(const RoundingCase& c, std::ostream* out) { *out << c.from << " to " << c.to; }
 
 class Rounding : public Device_Test, public testing::WithParamInterface<RoundingCase> {};
 

@@ -1,3 +1,4 @@
+#include <cctype>
 #include "custom_items.h"
 #include "device_fixture.h"
 #include "device_globals.h"
@@ -170,6 +171,10 @@ struct FolderCase {
   std::u16string program;
   std::u16string engine_folder;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* out) {
+  for (char16_t c16 : c.program) *out << (c16 < 128 && std::isalnum(c16) ? char(c16) : '_');
+}
 
 class EngineFolder : public Device_Test, public testing::WithParamInterface<FolderCase> {};
 

@@ -157,6 +157,8 @@ struct ByLineCase {
   std::u16string expected;
 };
 
+void PrintTo(const ByLineCase& c, std::ostream* out) { *out << c.library; }
+
 class DefinitionByLine : public testing::TestWithParam<ByLineCase> {};
 
 TEST_P(DefinitionByLine, FillsOnlyASingleNameIntoTheFormat) {
