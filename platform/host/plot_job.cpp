@@ -55,7 +55,7 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
 }  // namespace
 
 std::string describe(const VX_Exception& error) {
-  WCHAR message[512];
+  WCHAR message[512] = {};
   const int length = LoadStringW(error.module(), static_cast<UINT>(error.message_id()), message, 512);
   // The host's own libraries throw without a module: their second text is the whole message.
   if (length <= 0) return utf8(error.second_text()) + std::string(" (in ") + error.where_ansi() + ")";

@@ -80,6 +80,7 @@ void TileGrid::set_fill(std::uint32_t fill) {
 
 void TileGrid::clear() {
   for (std::int64_t i = 0; i < m_tile_count; ++i) drop(m_table[i]);
+  m_writes_lost = false;
 }
 
 void TileGrid::drop(std::unique_ptr<unsigned char[]>& tile) {
@@ -92,7 +93,13 @@ void TileGrid::drop(std::unique_ptr<unsigned char[]>& tile) {
 unsigned char* TileGrid::writable_tile(std::int64_t index) {
   std::unique_ptr<unsigned char[]>& tile = m_table[index];
   if (!tile) {
-    tile.reset(new unsigned char[static_cast<std::size_t>(m_tile_bytes)]);
+    if (!brix_hooks::take(brix_hooks::pending().tile_allocation)) {
+      tile.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(m_tile_bytes)]);
+    }
+    if (!tile) {
+      m_writes_lost = true;
+      return nullptr;
+    }
     for (std::int64_t offset = 0; offset < m_tile_bytes; offset += m_row_bytes)
       std::memcpy(tile.get() + offset, m_fill_row.data(), m_fill_row.size());
     ++brix_hooks::live().tiles;
@@ -124,7 +131,7 @@ void TileGrid::write(int row, int first_col, int count, const unsigned char* dat
   for_each_span(row, first_col, count,
                 [&](std::int64_t index, std::int64_t row_offset, std::int64_t tile_bit, std::int64_t data_bit,
                     std::int64_t bits) {
-                  copy_bits(writable_tile(index) + row_offset, tile_bit, data, data_bit, bits);
+                  if (unsigned char* tile = writable_tile(index)) copy_bits(tile + row_offset, tile_bit, data, data_bit, bits);
                 });
 }
 

@@ -21,11 +21,14 @@ class TileGrid {
 
   // The value (low bits_per_pixel bits) that pixels never written read as.
   void set_fill(std::uint32_t fill);
-  // Drops every tile.
+  // Drops every tile, and forgets writes lost before.
   void clear();
+  // Whether a write was lost since the last clear: its tile could not be made.
+  bool writes_lost() const { return m_writes_lost; }
 
   // Copies count packed pixels (1-bit: most significant bit first) into the
-  // row from column first_col on; the caller has checked the range.
+  // row from column first_col on; the caller has checked the range. Pixels
+  // whose tile cannot be allocated are lost (writes_lost).
   void write(int row, int first_col, int count, const unsigned char* data);
   // Copies count pixels of the row from column first_col on, packed, to out.
   void read(int row, int first_col, int count, unsigned char* out) const;
@@ -47,6 +50,7 @@ class TileGrid {
   const std::int64_t m_tile_bytes;
   std::unique_ptr<std::unique_ptr<unsigned char[]>[]> m_table;
   std::vector<unsigned char> m_fill_row;  // one tile row of fill pixels
+  bool m_writes_lost = false;
 };
 
 }  // namespace Brix
