@@ -63,8 +63,13 @@ struct WindowState {
   int x = 0, y = 0, width = 0, height = 0;
   UINT template_id = 0;  // a dialog's template
   bool ended = false;    // a dialog ended with EndDialog
+  LPARAM end_result = 0;  // and the result it was given
   ProgressBarState progress;  // a progress bar's state
 };
+// Whether the dialog was ended with EndDialog (false for no live window).
+bool dialog_ended(HWND dialog);
+// The result given to EndDialog.
+LPARAM dialog_result(HWND dialog);
 // Every live window, oldest first.
 std::vector<WindowState> live_windows();
 
