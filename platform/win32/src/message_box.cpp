@@ -26,8 +26,8 @@ int first_button(UINT type) {
 
 }  // namespace
 
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
-  win32_test::MessageBoxRecord record{text ? text : u"", caption ? caption : u"", type};
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  win32_test::MessageBoxRecord record{text ? text : u"", caption ? caption : u"", type, owner};
   records().push_back(record);
   return handler() ? handler()(record) : first_button(type);
 }

@@ -2,6 +2,8 @@
 // The plug-in's own code never uses this header.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,10 +33,20 @@ void fail_module_file_name(int count);
 // Makes the next `count` calls of GetFileVersionInfoSizeW find no version information.
 void fail_version_info(int count);
 
+// Makes the next `count` calls of ReadFile fail, reading nothing.
+void fail_file_reads(int count);
+// Lets later WriteFile calls place `bytes` more bytes in all; a write beyond
+// them stops short with ERROR_DISK_FULL, as on a full disk.
+inline constexpr std::size_t kUnlimitedDiskSpace = SIZE_MAX;
+void set_disk_space(std::size_t bytes);
+// Makes GetTempPathW report this folder (empty: the system's).
+void set_temp_path(const std::u16string& path);
+
 struct MessageBoxRecord {
   std::u16string text;
   std::u16string caption;
   UINT type = 0;
+  HWND owner = nullptr;
 };
 const std::vector<MessageBoxRecord>& message_boxes();
 void clear_message_boxes();

@@ -1,0 +1,110 @@
+#include "settings_file.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settings_text.h"
+#include "win32/crt.h"
+#include "win32/mfc.h"
+#include "win32/modules.h"
+
+namespace {
+
+constexpr DWORD kSystemPathSize = 2048;
+constexpr std::size_t kDriveSize = 3;
+constexpr std::size_t kFolderPartSize = 256;
+
+WCHAR g_working_folder[kWorkingPathSize];
+WCHAR g_working_file[kWorkingPathSize];
+
+// <drive><folder> of the plug-in's module file; empty when the path was cut
+// short or a part does not fit, since a shortened path names another file.
+std::u16string module_folder() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  HINSTANCE module = AfxGetInstanceHandle();
+  if (!module) return {};
+  std::vector<WCHAR> path(kSystemPathSize);
+  const DWORD length = GetModuleFileNameW(module, path.data(), kSystemPathSize);
+  if (length == 0 || length >= kSystemPathSize) return {};
+  WCHAR drive[kDriveSize], folder[kFolderPartSize];
+  if (_wsplitpath_s(path.data(), drive, kDriveSize, folder, kFolderPartSize, nullptr, 0, nullptr, 0) != 0) {
+    return {};
+  }
+  return std::u16string(drive) + folder;
+}
+
+std::u16string temporary_folder() {
+  std::vector<WCHAR> path(kSystemPathSize);
+  const DWORD length = GetTempPathW(kSystemPathSize, path.data());
+  if (length == 0 || length >= kSystemPathSize) return {};
+  return std::u16string(path.data(), length);
+}
+
+// Whether the plain create-for-write would succeed on `path`: the file is
+// missing, or it opens for writing without being emptied.
+bool writable_in_place(LPCWSTR path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
+void ComputeWorkingPaths(const Settings_Location& location) {
+  g_working_folder[0] = 0;
+  g_working_file[0] = 0;
+  const std::u16string folder =
+      location.folder == Settings_Folder::beside_module ? module_folder() : temporary_folder();
+  const std::u16string file = folder + location.file_name;
+  if (folder.empty() || file.size() >= kWorkingPathSize) return;
+  folder.copy(g_working_folder, folder.size());
+  g_working_folder[folder.size()] = 0;
+  file.copy(g_working_file, file.size());
+  g_working_file[file.size()] = 0;
+}
+
+const WCHAR* WorkingFolder() { return g_working_folder; }
+const WCHAR* WorkingFile() { return g_working_file; }
+
+HANDLE OpenForRead(LPCWSTR path) {
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE CreateForWrite(LPCWSTR path) {
+  return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+BOOL CloseFile(HANDLE file) { return CloseHandle(file); }
+
+DWORD FileSize(HANDLE file) {
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  return high != 0 ? INVALID_FILE_SIZE : low;  // never the low bits of a larger size
+}
+
+DWORD ReadAll(HANDLE file, void* buffer, DWORD n) {
+  DWORD read = 0;
+  return ReadFile(file, buffer, n, &read, nullptr) && read == n ? n : 0;
+}
+
+DWORD WriteAll(HANDLE file, const void* data, DWORD n) {
+  DWORD written = 0;
+  return WriteFile(file, data, n, &written, nullptr) && written == n ? n : 0;
+}
+
+void WriteSettingsText(LPCWSTR path) {
+  if (!path || !path[0] || !writable_in_place(path)) return;
+  const std::u16string temporary = std::u16string(path) + u".tmp";
+  HANDLE file = CreateForWrite(temporary.c_str());
+  if (file == INVALID_HANDLE_VALUE) return;
+  const auto length = static_cast<DWORD>(std::strlen(g_settings_text));
+  const bool written = WriteAll(file, g_settings_text, length) == length;
+  const bool closed = CloseFile(file) != FALSE;
+  if (!written || !closed || !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileW(temporary.c_str());
+  }
+}

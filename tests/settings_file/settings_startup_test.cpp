@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "attached_plugin.h"
+#include "paper_records.h"
+#include "settings_file.h"
+#include "settings_startup.h"
+#include "settings_texts.h"
+#include "settings_text.h"
+#include "win32/message_box.h"
+#include "win32/test_hooks.h"
+
+namespace {
+
+const std::u16string kMessage = u"The contents of the definition file are incorrect.\nDefaults will be used.";
+HWND const kOwner = reinterpret_cast<HWND>(0x1010);
+
+// Paper 1 at 360 dpi as the user set it, and a text holding it.
+constexpr int kUserValues[9] = {2, 0, -50, 50, 70, 4, 3, 15, 4};
+std::string user_text() { return replaced(default_settings_text(), default_record(1), record_line(kUserValues)); }
+
+class Settings_Start_Up : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(plug_in_.attached());
+    win32_test::clear_message_boxes();
+  }
+  void TearDown() override { win32_test::fail_file_reads(0); }
+
+  std::filesystem::path settings_file() const { return plug_in_.staged().folder() / "korva402517.px_"; }
+
+  // Paper 1 at 360 dpi in the record store.
+  static std::array<int, 9> first_record() {
+    std::array<int, 9> v{};
+    v.fill(-999);
+    LoadPaperRecord(0, 360.0f, 0, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
+    return v;
+  }
+  static std::array<int, 9> user_record() {
+    std::array<int, 9> v{};
+    std::copy(std::begin(kUserValues), std::end(kUserValues), v.begin());
+    return v;
+  }
+  static std::array<int, 9> default_first_record() { return {1, 1, 0, 0, 0, 0, 0, 1, 0}; }
+
+  static void expect_one_message() {
+    ASSERT_EQ(1u, win32_test::message_boxes().size());
+    const win32_test::MessageBoxRecord& box = win32_test::message_boxes()[0];
+    EXPECT_EQ(kMessage, box.text);
+    EXPECT_EQ(u"Custom Properties Error", box.caption);
+    EXPECT_EQ(MB_OK | MB_ICONERROR, box.type);
+    EXPECT_EQ(kOwner, box.owner);
+  }
+
+  Attached_Plug_In plug_in_;
+};
+
+TEST_F(Settings_Start_Up, TheWorkingFileIsBesideThePlugIn) {
+  StartSettingsFile(kOwner);
+  EXPECT_EQ(wide(plug_in_.staged().folder().string() + "/"), WorkingFolder());
+  EXPECT_EQ(wide(settings_file()), WorkingFile());
+}
+
+TEST_F(Settings_Start_Up, AMissingFileIsCreatedWithTheDefaultTextWithoutAMessage) {
+  StartSettingsFile(kOwner);
+  EXPECT_TRUE(win32_test::message_boxes().empty());
+  EXPECT_EQ(default_settings_text(), read_text(settings_file()));
+  EXPECT_EQ(default_first_record(), first_record());
+}
+
+TEST_F(Settings_Start_Up, AValidFileIsLoadedAsItStands) {
+  const std::string text = replaced(user_text(), "<gap>4</gap>", "<gap>0004</gap> note");
+  write_text(settings_file(), text);
+  StartSettingsFile(kOwner);
+  EXPECT_TRUE(win32_test::message_boxes().empty());
+  EXPECT_EQ(text, read_text(settings_file()));
+  EXPECT_EQ(user_record(), first_record());
+}
+
+TEST_F(Settings_Start_Up, ADamagedFileIsReportedOnceAndReplacedOnDiskAndInTheStore) {
+  write_text(settings_file(), replaced(user_text(), "<gap>4</gap>", ""));
+  StartSettingsFile(kOwner);
+  expect_one_message();
+  EXPECT_EQ(default_settings_text(), read_text(settings_file()));
+  EXPECT_EQ(default_first_record(), first_record());
+}
+
+TEST_F(Settings_Start_Up, AnEmptyFileIsDamagedWhateverTheBufferHeldBefore) {
+  write_text(settings_file(), user_text());
+  StartSettingsFile(kOwner);
+  write_text(settings_file(), "");
+  StartSettingsFile(kOwner);
+  expect_one_message();
+  EXPECT_EQ(default_settings_text(), read_text(settings_file()));
+  EXPECT_EQ(default_first_record(), first_record());
+}
+
+TEST_F(Settings_Start_Up, AFileThatCannotBeReadIsReportedAndKeptWhileTheDefaultsAreUsed) {
+  write_text(settings_file(), user_text());
+  win32_test::fail_file_reads(1);
+  StartSettingsFile(kOwner);
+  expect_one_message();
+  EXPECT_EQ(user_text(), read_text(settings_file()));
+  EXPECT_EQ(default_first_record(), first_record());
+  EXPECT_EQ(default_settings_text(), g_settings_text);
+}
+
+}  // namespace
