@@ -3,15 +3,12 @@
 // registered when the dialog library is loaded.
 #pragma once
 
+#include "win32/owner_draw.h"
 #include "win32/styles.h"
 #include "win32/windows.h"
 
 using UINT_PTR = std::uintptr_t;
 using DWORD_PTR = std::uintptr_t;
-
-// An owner-drawn entry to draw (WM_DRAWITEM); its fields come with the device context.
-struct DRAWITEMSTRUCT;
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
 constexpr LPCWSTR WC_BUTTONW = u"BUTTON";
 constexpr LPCWSTR WC_COMBOBOXW = u"COMBOBOX";

@@ -27,9 +27,10 @@ class CComboBox : public CWnd {
   int FindString(int start_after, LPCWSTR prefix) const;
   int SelectString(int start_after, LPCWSTR prefix);
 
- protected:
   // An owner-drawn list draws each entry here; the base draws nothing.
   virtual void DrawItem(LPDRAWITEMSTRUCT draw);
+
+ protected:
   BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 };
 
