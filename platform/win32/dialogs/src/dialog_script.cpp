@@ -233,7 +233,10 @@ void Dialog_Script::run(const std::function<void()>& open_dialog, std::ostream& 
       fail("no dialog is open");
       break;
     }
+    // A question while the dialog opens belongs to the line that opened it,
+    // or to the first line that acts on it.
     if (opened) m_line = m_actions[m_next++].line;
+    if (!opened && m_next < m_actions.size()) m_line = m_actions[m_next].line;
     opened = true;
     open_dialog();
   }
