@@ -185,7 +185,7 @@ void Dialog_Script::act(Dialog_Driver& driver, const Script_Action& action) {
     case Kind::close: driver.close(); break;
     case Kind::answer: m_answers.push_back(action); break;
     case Kind::open: throw Script_Error("open while a dialog is open");
-    case Kind::snapshot: throw Script_Error("snapshots are not available");
+    case Kind::snapshot: driver.snapshot(action.text); break;
   }
 }
 
