@@ -251,6 +251,8 @@ TEST_F(Custom_Dialog_Test, ADamagedSettingsFileIsReportedThenReplacedByTheDefaul
 }
 
 TEST_F(Custom_Dialog_Test, TheDisplayPaletteIsMadeOnceOnTheFirst256ColourScreen) {
+  // The palette lives as long as the process: ctest runs each test in one of its own.
+  if (DisplayPalette()) GTEST_SKIP() << "an earlier test of this process made the palette";
   win32_test::set_screen_palette(false);
   open(at_resolution(360), [](CDlgCustomSettings&, Dialog_Driver&) {});
   EXPECT_EQ(nullptr, DisplayPalette()) << "a screen without a palette";
