@@ -40,8 +40,6 @@ void VX_RASTER_Plotter_Definition::initShoebox() {
   VX_Std_Plotter_Definition::set_shoebox(shoebox.get());
 }
 
-bool VX_RASTER_Plotter_Definition::Custom_Config_UI_Available() { return true; }
-
 bool VX_RASTER_Plotter_Definition::get_driver_hints_helpfile(VX_String& help_file, VX_String& topic) {
   help_file = u"drv_korva_mr402517_en.chm";
   topic = u"html/menu01";

@@ -13,6 +13,8 @@ class VX_RASTER_Plotter_Definition : public VX_Std_Plotter_Definition {
   ~VX_RASTER_Plotter_Definition() override;
 
   PLUGIN_EXPORT bool Custom_Config_UI_Available() override;
+  // Runs the custom-properties dialog on this definition; true only for OK.
+  PLUGIN_EXPORT bool CustomConfigure(HWND parent) override;
   PLUGIN_EXPORT bool get_driver_hints_helpfile(VX_String& help_file, VX_String& topic) override;
   PLUGIN_EXPORT bool get_true_device_colors(VX_Smart_Pointer<VX_Palette> palette) const override;
 

@@ -25,3 +25,27 @@ constexpr unsigned IDB_LOGO = 138;
 constexpr unsigned IDB_PRINTER = 139;
 constexpr unsigned IDB_FILE = 140;
 constexpr unsigned IDB_NOTHING = 141;
+
+// The custom-properties dialog
+constexpr unsigned IDD_CUSTOM_SETTINGS = 101;
+constexpr int IDC_APPLY_COLOR_CONVERSION = 1001;
+constexpr int IDC_PAPER_TYPE = 1002;
+constexpr int IDC_HELP_BUTTON = 1003;
+constexpr int IDC_CONVERT_ALL_TO_BLACK = 1005;
+constexpr int IDC_QUALITY = 1011;
+constexpr int IDC_GAMMA = 1012;
+constexpr int IDC_APPLY_ROW1 = 1021;  // 1021 to 1023: "Apply" of rows 1 to 3
+constexpr int IDC_PAPER_TYPE_LABEL = 1026;
+constexpr int IDC_GAMMA_LABEL = 1027;
+constexpr int IDC_BIDIRECTIONAL = 1028;
+constexpr int IDC_QUALITY_LABEL = 1031;
+constexpr int IDC_PAPER_CONFIG = 1032;
+constexpr int IDC_IMPORT = 1033;
+constexpr int IDC_EXPORT = 1034;
+constexpr int IDC_MODE_GROUP = 1035;
+constexpr int IDC_CARTRIDGE_GROUP = 1036;
+constexpr int IDC_PHOTO_BLACK = 1037;
+constexpr int IDC_MATTE_BLACK = 1038;
+// The colour lists of rows 1 to 3: screen colours, then converted colours.
+constexpr int IDC_SCREEN_COLOR[3] = {1004, 1006, 1007};
+constexpr int IDC_PRINT_COLOR[3] = {1008, 1009, 1010};

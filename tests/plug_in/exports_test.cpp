@@ -41,6 +41,7 @@ TEST(Exports, ThePlugInExportsItsHostInterfaceAndNothingElse) {
       "VX_RASTER_Plotter_Class_Factory::VK_Create_Plotter_Definition(VX_Smart_Pointer<VX_Error_Handler>) const",
       "RASTER_DRC_Caps_Loader::Load(VX_Smart_Pointer<VX_Plotter_Definition>, VX_Caps_Loader::Load_Policy)",
       "VX_RASTER_Plotter_Definition::Custom_Config_UI_Available()",
+      "VX_RASTER_Plotter_Definition::CustomConfigure(WindowRecord*)",
       "VX_RASTER_Plotter_Definition::get_driver_hints_helpfile(VX_String&, VX_String&)",
       "VX_RASTER_Plotter_Definition::get_true_device_colors(VX_Smart_Pointer<VX_Palette>) const",
       "VK_Create_Plotter_Device",

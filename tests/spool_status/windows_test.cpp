@@ -141,7 +141,7 @@ TEST_F(Windows, NoWindowIsMadeWithoutItsTemplateClassOrParent) {
   EXPECT_EQ(ERROR_INVALID_WINDOW_HANDLE, GetLastError());
   EXPECT_EQ(nullptr, bar(nullptr));
   EXPECT_EQ(ERROR_TLW_WITH_WSCHILD, GetLastError());
-  EXPECT_EQ(nullptr, CreateWindowExW(0, u"BUTTON", u"", 0, 0, 0, 1, 1, nullptr, nullptr, module_, nullptr));
+  EXPECT_EQ(nullptr, CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 1, 1, nullptr, nullptr, module_, nullptr));
   EXPECT_EQ(ERROR_CANNOT_FIND_WND_CLASS, GetLastError());
   EXPECT_TRUE(g_messages.empty()) << "no procedure was initialised";
   EXPECT_TRUE(win32_test::live_windows().empty());

@@ -64,6 +64,16 @@ class Host_Definition_Builder {
     flags_.push_back({name, on});
     return *this;
   }
+  // A custom capability of that name.
+  Host_Definition_Builder& capability(const std::u16string& name, std::int32_t value = 0) {
+    capabilities_.push_back({name, value});
+    return *this;
+  }
+  // The resolution of the current settings (none unless given).
+  Host_Definition_Builder& current_resolution(float dpi_x, float dpi_y) {
+    current_resolution_ = {dpi_x, dpi_y};
+    return *this;
+  }
   Host_Definition_Builder& paper_source(const std::u16string& name) {
     source_ = name;
     return *this;
@@ -94,6 +104,9 @@ class Host_Definition_Builder {
     }
     auto* capabilities = new VX_Std_Plotter_Capabilities;
     capabilities->set_media_capabilities(&media);
+    VX_Custom_Capabilities custom_capabilities;
+    for (const auto& [name, value] : capabilities_) custom_capabilities.add(name.c_str(), VX_Std_Long_Custom_Data(value));
+    capabilities->set_custom_capabilities(&custom_capabilities);
     capabilities->set_res_color_mem_capabilities(&entries);
     definition->set_plotter_capabilities(capabilities);
 
@@ -106,7 +119,7 @@ class Host_Definition_Builder {
     selection.set_selected_entry(entry_);
     selection.set_selected_resolution(resolution_);
     if (entry_ >= 0 && entry_ < static_cast<int>(entries_.size())) {
-      selection.set_current_settings({entries_[entry_].depth, {}});
+      selection.set_current_settings({entries_[entry_].depth, current_resolution_});
     }
     VX_Custom_Configurations items;
     for (const auto& [name, value] : longs_) items.add(name.c_str(), VX_Std_Long_Custom_Data(value));
@@ -136,6 +149,8 @@ class Host_Definition_Builder {
   int resolution_ = 0;
   std::vector<std::pair<std::u16string, std::int32_t>> longs_;
   std::vector<std::pair<std::u16string, bool>> flags_;
+  std::vector<std::pair<std::u16string, std::int32_t>> capabilities_;
+  VX_Resolution current_resolution_;
   std::u16string source_ = u"P0";
   int copies_ = 1;
   std::u16string output_;

@@ -35,18 +35,16 @@ void VX_Custom_Item::set_data(const VX_Custom_Data* data) {
 VX_Custom_Items::VX_Custom_Items(const VX_Custom_Items& other) : VX_Object(other) {
   std::vector<std::unique_ptr<VX_Custom_Item>> copies;
   copies.reserve(other.m_items.size());
-  for (const VX_Custom_Item* item : other.m_items) copies.emplace_back(allocated(new VX_Custom_Item(*item)));
+  for (const auto& item : other.m_items) copies.emplace_back(allocated(new VX_Custom_Item(*item)));
   m_items.reserve(copies.size());
-  for (auto& copy : copies) m_items.push_back(copy.release());
+  for (auto& copy : copies) m_items.emplace_back(copy.release());
 }
 
-VX_Custom_Items::~VX_Custom_Items() {
-  for (VX_Custom_Item* item : m_items) delete item;
-}
+VX_Custom_Items::~VX_Custom_Items() = default;
 
 VX_Custom_Item* VX_Custom_Items::get(const char16_t* name) const {
-  for (VX_Custom_Item* item : m_items)
-    if (item->get_name() == name) return item;
+  for (const auto& item : m_items)
+    if (item->get_name() == name) return item.get();
   return nullptr;
 }
 
@@ -56,8 +54,9 @@ VX_Custom_Item* VX_Custom_Items::add(const char16_t* name, const VX_Custom_Data&
     return item;
   }
   std::unique_ptr<VX_Custom_Item> item(allocated(new VX_Custom_Item(name, data)));
-  m_items.push_back(item.get());
-  return item.release();
+  m_items.emplace_back();
+  m_items.back().reset(item.release());
+  return m_items.back().get();
 }
 
 VX_Custom_Capabilities::~VX_Custom_Capabilities() = default;

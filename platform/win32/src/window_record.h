@@ -12,6 +12,9 @@ struct WindowRecord {
   win32_test::WindowState state;
   WindowBehaviour behaviour = nullptr;  // none: every message answers 0
   DLGPROC dialog_procedure = nullptr;
+  WNDPROC procedure = nullptr;  // a registered class's
+  LONG_PTR user_data = 0;
+  bool needs_paint = false;
 };
 
 LRESULT progress_bar_behaviour(WindowRecord& bar, UINT message, WPARAM wparam, LPARAM lparam);

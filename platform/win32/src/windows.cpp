@@ -20,13 +20,18 @@ constexpr int kDialogBaseX = 6;
 constexpr int kDialogBaseY = 13;
 
 struct WindowClass {
-  std::u16string_view name;
+  std::u16string name;
   WindowBehaviour behaviour;
+  WNDPROC procedure;
 };
-const WindowClass kClasses[] = {
-    {u"STATIC", nullptr},
-    {PROGRESS_CLASSW, progress_bar_behaviour},
-};
+
+std::vector<WindowClass>& classes() {
+  static std::vector<WindowClass> list = {
+      {u"STATIC", nullptr, nullptr},
+      {PROGRESS_CLASSW, progress_bar_behaviour, nullptr},
+  };
+  return list;
+}
 
 std::vector<std::unique_ptr<WindowRecord>>& windows() {
   static std::vector<std::unique_ptr<WindowRecord>> list;
@@ -34,6 +39,7 @@ std::vector<std::unique_ptr<WindowRecord>>& windows() {
 }
 
 HWND active_window = nullptr;
+HWND focus_window = nullptr;
 
 bool same_class_name(std::u16string_view a, std::u16string_view b) {
   auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
@@ -43,7 +49,7 @@ bool same_class_name(std::u16string_view a, std::u16string_view b) {
 
 const WindowClass* find_class(LPCWSTR name) {
   if (!name) return nullptr;
-  for (const WindowClass& known : kClasses) {
+  for (const WindowClass& known : classes()) {
     if (same_class_name(known.name, name)) return &known;
   }
   return nullptr;
@@ -59,14 +65,18 @@ BOOL refused(DWORD error) {
   return FALSE;
 }
 
-HWND add_window(win32_test::WindowState state, WindowBehaviour behaviour, DLGPROC procedure = nullptr) {
+HWND add_window(win32_test::WindowState state, const WindowClass* known, DLGPROC procedure = nullptr) {
   auto record = std::make_unique<WindowRecord>();
   record->state = std::move(state);
   record->state.handle = record.get();
-  record->behaviour = behaviour;
+  record->behaviour = known ? known->behaviour : nullptr;
+  record->procedure = known ? known->procedure : nullptr;
   record->dialog_procedure = procedure;
+  record->needs_paint = true;
   windows().push_back(std::move(record));
-  return windows().back().get();
+  HWND window = windows().back().get();
+  if (window->procedure) window->procedure(window, WM_CREATE, 0, 0);
+  return window;
 }
 
 void forget(HWND window) {
@@ -78,6 +88,23 @@ void forget(HWND window) {
 // Activation passes to the owner when the active window is hidden or destroyed.
 void deactivate(HWND window) {
   if (active_window == window) active_window = window->state.parent;
+  for (HWND w = focus_window; w; w = w->state.parent) {
+    if (w == window) focus_window = nullptr;
+  }
+}
+
+bool takes_focus(HWND control) {
+  const DWORD style = control->state.style;
+  return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+void focus_first_tab_stop(HWND dialog) {
+  for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+    if (takes_focus(control)) {
+      SetFocus(control);
+      return;
+    }
+  }
 }
 
 win32_test::WindowState make_state(HINSTANCE module, HWND parent, LPCWSTR class_name, LPCWSTR text, DWORD style,
@@ -117,7 +144,7 @@ void add_controls(HWND dialog, const rc::Dialog& form) {
                                                   control.style, control.id, control.x, control.y, control.cx,
                                                   control.cy);
     if (control.image && rc::find_bitmap(dialog->state.module, control.image)) state.image = control.image;
-    add_window(std::move(state), find_class(control.class_name)->behaviour);
+    add_window(std::move(state), find_class(control.class_name));
   }
 }
 
@@ -137,7 +164,7 @@ HWND CreateDialogParamW(HINSTANCE module, LPCWSTR template_name, HWND parent, DL
   state.template_id = id;
   HWND dialog = add_window(std::move(state), nullptr, procedure);
   add_controls(dialog, *form);
-  if (procedure) procedure(dialog, WM_INITDIALOG, 0, init);
+  if (procedure && procedure(dialog, WM_INITDIALOG, 0, init) && IsWindow(dialog)) focus_first_tab_stop(dialog);
   if (IsWindow(dialog) && (dialog->state.style & WS_VISIBLE)) active_window = dialog;
   return IsWindow(dialog) ? dialog : nullptr;
 }
@@ -151,13 +178,13 @@ HWND CreateWindowExW(DWORD, LPCWSTR class_name, LPCWSTR window_name, DWORD style
   if (child && !parent) return no_window(ERROR_TLW_WITH_WSCHILD);
 
   const int id = child ? static_cast<int>(reinterpret_cast<std::intptr_t>(menu)) : 0;
-  return add_window(make_state(module, parent, class_name, window_name, style, id, x, y, width, height),
-                    known->behaviour);
+  return add_window(make_state(module, parent, class_name, window_name, style, id, x, y, width, height), known);
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR) {
+BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (!IsWindow(dialog)) return refused(ERROR_INVALID_WINDOW_HANDLE);
   dialog->state.ended = true;
+  dialog->state.end_result = result;
   dialog->state.style &= ~WS_VISIBLE;
   deactivate(dialog);
   return TRUE;
@@ -183,16 +210,96 @@ BOOL IsWindow(HWND window) {
 
 HWND GetActiveWindow() { return active_window; }
 
+HWND SetFocus(HWND window) {
+  if (window && !IsWindow(window)) return no_window(ERROR_INVALID_WINDOW_HANDLE);
+  HWND previous = focus_window;
+  focus_window = window;
+  if (previous && IsWindow(previous)) previous->needs_paint = true;
+  if (window) window->needs_paint = true;
+  return previous;
+}
+
+HWND GetFocus() { return focus_window; }
+
+int GetClassNameW(HWND window, LPWSTR buffer, int size) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  if (!buffer || size <= 0) return 0;
+  const std::u16string& name = window->state.class_name;
+  const std::size_t copied = std::min(name.size(), static_cast<std::size_t>(size - 1));
+  std::char_traits<char16_t>::copy(buffer, name.data(), copied);
+  buffer[copied] = 0;
+  return static_cast<int>(copied);
+}
+
+WORD RegisterClassW(const WNDCLASSW* window_class) {
+  if (!window_class || !window_class->lpszClassName || !window_class->lpfnWndProc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto& list = classes();
+  auto it = std::find_if(list.begin(), list.end(),
+                         [&](const WindowClass& known) { return same_class_name(known.name, window_class->lpszClassName); });
+  if (it == list.end()) it = list.insert(list.end(), WindowClass{window_class->lpszClassName, nullptr, nullptr});
+  it->behaviour = nullptr;
+  it->procedure = window_class->lpfnWndProc;
+  return static_cast<WORD>(it - list.begin() + 1);
+}
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  std::u16string& text = window->state.text;
+  switch (message) {
+    case WM_SETTEXT: {
+      auto given = reinterpret_cast<LPCWSTR>(lparam);
+      text = given ? given : u"";
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      auto buffer = reinterpret_cast<LPWSTR>(lparam);
+      const std::size_t size = wparam;
+      if (!buffer || size == 0) return 0;
+      const std::size_t copied = std::min(text.size(), size - 1);
+      std::char_traits<char16_t>::copy(buffer, text.data(), copied);
+      buffer[copied] = 0;
+      return static_cast<LRESULT>(copied);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(text.size());
+    default:
+      return 0;
+  }
+}
+
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
   if (window->dialog_procedure) return window->dialog_procedure(window, message, wparam, lparam);
+  if (window->procedure) return window->procedure(window, message, wparam, lparam);
   return window->behaviour ? window->behaviour(*window, message, wparam, lparam) : 0;
+}
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND control = GetDlgItem(dialog, id);
+  return control ? SendMessageW(control, message, wparam, lparam) : 0;
 }
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
   if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  if (window->procedure) return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
   window->state.text = text ? text : u"";
   return TRUE;
+}
+
+int GetWindowTextLengthW(HWND window) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  if (window->procedure) return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+  return static_cast<int>(window->state.text.size());
+}
+
+int GetWindowTextW(HWND window, LPWSTR buffer, int size) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  if (size <= 0) return 0;
+  const auto message = window->procedure ? SendMessageW : DefWindowProcW;
+  return static_cast<int>(message(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 HWND GetDlgItem(HWND dialog, int id) {
@@ -202,9 +309,102 @@ HWND GetDlgItem(HWND dialog, int id) {
   return no_window(ERROR_CONTROL_ID_NOT_FOUND);
 }
 
+int GetDlgCtrlID(HWND window) { return IsWindow(window) ? window->state.id : refused(ERROR_INVALID_WINDOW_HANDLE); }
+
+HWND GetParent(HWND window) {
+  return IsWindow(window) ? window->state.parent : no_window(ERROR_INVALID_WINDOW_HANDLE);
+}
+
+HWND GetWindow(HWND window, UINT relation) {
+  if (!IsWindow(window)) return no_window(ERROR_INVALID_WINDOW_HANDLE);
+  const auto& list = windows();
+  auto from = list.begin();
+  HWND parent = window;
+  if (relation == GW_HWNDNEXT) {
+    from = std::find_if(list.begin(), list.end(), [&](const auto& record) { return record.get() == window; }) + 1;
+    parent = window->state.parent;
+  } else if (relation != GW_CHILD) {
+    return no_window(ERROR_INVALID_PARAMETER);
+  }
+  auto found = std::find_if(from, list.end(), [&](const auto& record) { return record->state.parent == parent; });
+  return found == list.end() ? nullptr : found->get();
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  if (!IsWindow(window)) return FALSE;
+  const BOOL was_disabled = (window->state.style & WS_DISABLED) != 0;
+  if (was_disabled == !enable) return was_disabled;
+  window->state.style ^= WS_DISABLED;
+  window->needs_paint = true;
+  SendMessageW(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return was_disabled;
+}
+
+BOOL IsWindowEnabled(HWND window) { return IsWindow(window) && !(window->state.style & WS_DISABLED); }
+
+BOOL ShowWindow(HWND window, int command) {
+  if (!IsWindow(window)) return FALSE;
+  const BOOL was_visible = (window->state.style & WS_VISIBLE) != 0;
+  const bool show = command != SW_HIDE;
+  if (was_visible != show) {
+    window->state.style ^= WS_VISIBLE;
+    window->needs_paint = true;
+    if (!show) deactivate(window);
+  }
+  return was_visible;
+}
+
+BOOL IsWindowVisible(HWND window) {
+  for (HWND w = window; w; w = w->state.parent) {
+    if (!IsWindow(w) || !(w->state.style & WS_VISIBLE)) return FALSE;
+  }
+  return window != nullptr;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  switch (index) {
+    case GWL_STYLE: return window->state.style;
+    case GWLP_ID: return window->state.id;
+    case GWLP_USERDATA: return window->user_data;
+    default: return refused(ERROR_INVALID_PARAMETER);
+  }
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  LONG_PTR previous = GetWindowLongPtrW(window, index);
+  switch (index) {
+    case GWL_STYLE: window->state.style = static_cast<DWORD>(value); break;
+    case GWLP_ID: window->state.id = static_cast<int>(value); break;
+    case GWLP_USERDATA: window->user_data = value; break;
+    default: return refused(ERROR_INVALID_PARAMETER);
+  }
+  return previous;
+}
+
+BOOL InvalidateWindow(HWND window) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  window->needs_paint = true;
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND window) {
+  if (!IsWindow(window)) return refused(ERROR_INVALID_WINDOW_HANDLE);
+  if (!window->needs_paint) return TRUE;
+  window->needs_paint = false;
+  SendMessageW(window, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL NeedsPaint(HWND window) { return IsWindow(window) && window->needs_paint; }
+
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) { return SetWindowTextW(GetDlgItem(dialog, id), text); }
 
 namespace win32_test {
+
+bool dialog_ended(HWND dialog) { return IsWindow(dialog) && dialog->state.ended; }
+LPARAM dialog_result(HWND dialog) { return IsWindow(dialog) ? dialog->state.end_result : 0; }
 
 std::vector<WindowState> live_windows() {
   std::vector<WindowState> list;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nivra/object.h"
+#include "nivra/smart_pointer.h"
 #include "nivra/string.h"
 
 class VX_Custom_Data : public VX_Object {
@@ -59,7 +60,8 @@ class VX_Custom_Item : public VX_Object {
 };
 
 // A collection of items by name, as the custom capabilities and the custom
-// configuration hold them.
+// configuration hold them. Items are held by counted references, so that a
+// caller may hold one of its own beside the collection's.
 class VX_Custom_Items : public VX_Object {
  public:
   VX_Custom_Items() = default;
@@ -69,12 +71,12 @@ class VX_Custom_Items : public VX_Object {
   // The item of that name (exact comparison), or null.
   VX_Custom_Item* get(const char16_t* name) const;
   int size() const { return static_cast<int>(m_items.size()); }
-  VX_Custom_Item* at(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
+  VX_Custom_Item* at(int index) const { return m_items.at(static_cast<std::size_t>(index)).get(); }
   // Adds an item holding a copy of `data`, or replaces the data of the item of that name.
   VX_Custom_Item* add(const char16_t* name, const VX_Custom_Data& data);
 
  private:
-  std::vector<VX_Custom_Item*> m_items;
+  std::vector<VX_Smart_Pointer<VX_Custom_Item>> m_items;
 };
 
 class VX_Custom_Capabilities : public VX_Custom_Items {

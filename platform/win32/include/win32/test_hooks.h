@@ -76,8 +76,13 @@ struct WindowState {
   UINT template_id = 0;  // a dialog's template
   UINT image = 0;        // the bitmap a picture control shows, when its module has it
   bool ended = false;    // a dialog ended with EndDialog
+  LPARAM end_result = 0;  // and the result it was given
   ProgressBarState progress;  // a progress bar's state
 };
+// Whether the dialog was ended with EndDialog (false for no live window).
+bool dialog_ended(HWND dialog);
+// The result given to EndDialog.
+LPARAM dialog_result(HWND dialog);
 // Every live window, oldest first.
 std::vector<WindowState> live_windows();
 

@@ -1,11 +1,11 @@
 // A file that appears under its name only once it is written whole: it is
-// written under a temporary name and renamed at the end.
+// written under a temporary name and renamed at the end. A target that exists
+// but is not a regular file (a device, a pipe) is written in place, since a
+// rename would replace it.
 #pragma once
 
 #include <cstdio>
 #include <string>
-
-namespace printer_data {
 
 class Whole_File {
  public:
@@ -14,7 +14,7 @@ class Whole_File {
   Whole_File(const Whole_File&) = delete;
   Whole_File& operator=(const Whole_File&) = delete;
 
-  // Null when the temporary file cannot be made.
+  // Null when the file cannot be made.
   std::FILE* get() const { return m_file; }
   // Closes the file and gives it its name; false, leaving nothing, when
   // `written` is false or the close or the rename fails.
@@ -22,8 +22,6 @@ class Whole_File {
 
  private:
   std::string m_path;
-  std::string m_partial;
+  std::string m_partial;  // empty when written in place
   std::FILE* m_file;
 };
-
-}  // namespace printer_data

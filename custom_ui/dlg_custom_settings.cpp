@@ -1,0 +1,42 @@
+#include "dlg_custom_settings.h"
+
+#include "color_lists.h"
+#include "resource_ids.h"
+
+// The handlers of the controls come with their own change; until then the
+// controls keep their own behaviour only.
+BEGIN_MESSAGE_MAP(CDlgCustomSettings, CDialog)
+END_MESSAGE_MAP()
+
+namespace {
+const int kSlotIds[CDlgCustomSettings::kSlotCount] = {
+    IDC_SCREEN_COLOR[0], IDC_SCREEN_COLOR[1], IDC_SCREEN_COLOR[2],
+    IDC_PRINT_COLOR[0],  IDC_PRINT_COLOR[1],  IDC_PRINT_COLOR[2],
+};
+}  // namespace
+
+CDlgCustomSettings::CDlgCustomSettings(VX_Smart_Pointer<VX_Plotter_Definition> definition, CWnd* parent)
+    : CDialog(IDD_CUSTOM_SETTINGS, parent), m_definition(definition) {
+  for (Color_Slot& slot : m_slots) slot.name.LoadString(IDS_COLOR_WHITE);
+  for (std::int32_t& picked : m_last_picked) picked = -1;
+}
+
+CDlgCustomSettings::~CDlgCustomSettings() = default;
+
+void CDlgCustomSettings::DoDataExchange(CDataExchange* exchange) {
+  CDialog::DoDataExchange(exchange);
+  DDX_Check(exchange, IDC_APPLY_COLOR_CONVERSION, m_change_color);
+  DDX_Check(exchange, IDC_CONVERT_ALL_TO_BLACK, m_draw2black);
+  DDX_Check(exchange, IDC_APPLY_ROW1, m_convert_color1);
+  DDX_Check(exchange, IDC_APPLY_ROW1 + 1, m_convert_color2);
+  DDX_Check(exchange, IDC_APPLY_ROW1 + 2, m_convert_color3);
+  for (int i = 0; i < kSlotCount; ++i) {
+    DDX_Control(exchange, kSlotIds[i], m_slots[i].list);
+    DDX_CBString(exchange, kSlotIds[i], m_slots[i].name);
+  }
+  // An index colour that no named entry shows is the swatch of "Other Colors".
+  for (Color_Slot& slot : m_slots) {
+    const auto value = static_cast<std::uint32_t>(slot.value);
+    if (!IsNamedColorValue(value) && ColorToPaletteIndex(value) != 0) slot.list.m_custom_color = slot.value;
+  }
+}

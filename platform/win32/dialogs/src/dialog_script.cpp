@@ -1,0 +1,246 @@
+#include "win32/dialog_script.h"
+
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "win32/message_box.h"
+#include "win32/test_hooks.h"
+#include "win32/text.h"
+
+namespace win32_dialogs {
+
+namespace {
+
+using Kind = Script_Action::Kind;
+using Question = Script_Action::Question;
+
+Dialog_Script* g_running = nullptr;
+
+[[noreturn]] void bad_line(int line, const std::string& message) {
+  throw Script_Error("line " + std::to_string(line) + ": " + message);
+}
+
+int number_of(int line, const std::string& word) {
+  char* end = nullptr;
+  const long value = std::strtol(word.c_str(), &end, 10);
+  if (word.empty() || *end || value < -1000000 || value > 1000000) bad_line(line, "\"" + word + "\" is not a number");
+  return static_cast<int>(value);
+}
+
+// The words of a line up to a word that starts a comment, and the rest of
+// the line after the first `count` words, taken as it stands.
+struct Words {
+  std::vector<std::string> words;
+  std::string rest;
+};
+Words split(const std::string& line, std::size_t count) {
+  Words result;
+  std::size_t at = 0;
+  while (true) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return result;
+    if (result.words.size() == count) {
+      result.rest = line.substr(at);
+      return result;
+    }
+    if (line[at] == '#') return result;
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    result.words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+}
+
+const std::map<std::string, Kind> kPlainActions = {
+    {"click", Kind::click},   {"select", Kind::select}, {"closeup", Kind::closeup}, {"slide", Kind::slide},
+    {"open", Kind::open},     {"show", Kind::show},     {"ok", Kind::ok},           {"cancel", Kind::cancel},
+    {"close", Kind::close},   {"key", Kind::key_f1},    {"answer", Kind::answer},
+};
+
+// Words each action takes after its name.
+std::size_t arguments_of(Kind kind) {
+  switch (kind) {
+    case Kind::click:
+    case Kind::closeup:
+    case Kind::key_f1:
+      return 1;
+    case Kind::select:
+    case Kind::answer:
+      return 2;
+    case Kind::slide:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+void parse_answer(Script_Action& action, const Words& parts) {
+  const std::string& what = parts.words[1];
+  const std::string& value = parts.words[2];
+  if (what == "message" && value == "ok") {
+    action.question = Question::message;
+  } else if (what == "file") {
+    action.question = Question::file;
+  } else if (what == "picker" && (value == "none" || number_of(action.line, value) >= 0)) {
+    action.question = Question::picker;
+  } else {
+    bad_line(action.line, "no such answer \"" + what + " " + value + "\"");
+  }
+  action.text = value;
+}
+
+Script_Action parse_line(int number, const std::string& line) {
+  Script_Action action;
+  action.line = number;
+  const Words head = split(line, 1);
+  const std::string& name = head.words.front();
+  if (name == "type" || name == "snapshot") {
+    const Words parts = split(line, name == "type" ? 2 : 1);
+    action.kind = name == "type" ? Kind::type : Kind::snapshot;
+    if (action.kind == Kind::type && parts.words.size() < 2) bad_line(number, "type needs a control id");
+    if (action.kind == Kind::snapshot && parts.rest.empty()) bad_line(number, "snapshot needs a file name");
+    if (action.kind == Kind::type) action.id = number_of(number, parts.words[1]);
+    action.text = parts.rest;
+    return action;
+  }
+  if (name == "answer") {
+    const Words parts = split(line, 2);
+    if (parts.words.size() < 2 || parts.rest.empty()) bad_line(number, "answer needs a question and an answer");
+    action.kind = Kind::answer;
+    parse_answer(action, {{parts.words[0], parts.words[1], parts.rest}, ""});
+    return action;
+  }
+  const auto known = kPlainActions.find(name);
+  if (known == kPlainActions.end()) bad_line(number, "unknown action \"" + name + "\"");
+  action.kind = known->second;
+  const Words parts = split(line, 100);
+  if (parts.words.size() != arguments_of(action.kind) + 1) bad_line(number, "wrong number of words for " + name);
+  if (action.kind == Kind::key_f1 && parts.words[1] != "F1") bad_line(number, "no such key \"" + parts.words[1] + "\"");
+  if (action.kind == Kind::click || action.kind == Kind::closeup || action.kind == Kind::select ||
+      action.kind == Kind::slide) {
+    action.id = number_of(number, parts.words[1]);
+  }
+  if (action.kind == Kind::select || action.kind == Kind::slide) action.number = number_of(number, parts.words[2]);
+  if (action.kind == Kind::slide) {
+    if (parts.words[3] != "mouse" && parts.words[3] != "keyboard") bad_line(number, "slide by mouse or keyboard");
+    action.slide = parts.words[3] == "mouse" ? Slide::mouse : Slide::keyboard;
+  }
+  return action;
+}
+
+const char* question_name(Question question) {
+  switch (question) {
+    case Question::message:
+      return "message box";
+    case Question::file:
+      return "file dialog";
+    default:
+      return "colour picker";
+  }
+}
+
+}  // namespace
+
+Dialog_Script Dialog_Script::parse(const std::string& text) {
+  Dialog_Script script;
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (split(line, 1).words.empty()) continue;
+    script.m_actions.push_back(parse_line(number, line));
+  }
+  return script;
+}
+
+Dialog_Script* running_script() { return g_running; }
+
+void Dialog_Script::fail(const std::string& message) {
+  if (!m_failure) m_failure = "line " + std::to_string(m_line) + ": " + message;
+}
+
+std::optional<std::string> Dialog_Script::answer(Question question, const std::string& description) {
+  for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
+    if (it->question != question) continue;
+    std::string value = it->text;
+    m_answers.erase(it);
+    return value;
+  }
+  fail(std::string("a ") + question_name(question) + " " + description + " has no answer waiting");
+  return std::nullopt;
+}
+
+void Dialog_Script::act(Dialog_Driver& driver, const Script_Action& action) {
+  switch (action.kind) {
+    case Kind::click: driver.click(action.id); break;
+    case Kind::select: driver.select(action.id, action.number); break;
+    case Kind::closeup: driver.closeup(action.id); break;
+    case Kind::type: driver.type(action.id, win32::to_wide(action.text)); break;
+    case Kind::slide: driver.slide(action.id, action.number, action.slide); break;
+    case Kind::key_f1: driver.key_f1(); break;
+    case Kind::show: *m_out << driver.show(); break;
+    case Kind::ok: driver.ok(); break;
+    case Kind::cancel: driver.cancel(); break;
+    case Kind::close: driver.close(); break;
+    case Kind::answer: m_answers.push_back(action); break;
+    case Kind::open: throw Script_Error("open while a dialog is open");
+    case Kind::snapshot: driver.snapshot(action.text); break;
+  }
+}
+
+void Dialog_Script::run_dialog(HWND dialog) {
+  Dialog_Driver driver(dialog);
+  while (!m_failure && !driver.ended() && m_next < m_actions.size()) {
+    const Script_Action& action = m_actions[m_next++];
+    m_line = action.line;
+    try {
+      act(driver, action);
+    } catch (const Script_Error& error) {
+      fail(error.what());
+    }
+  }
+  // A failed script leaves every open dialog without its handlers running.
+  if (m_failure && !driver.ended()) EndDialog(dialog, IDCANCEL);
+}
+
+void Dialog_Script::run(const std::function<void()>& open_dialog, std::ostream& out) {
+  m_out = &out;
+  g_running = this;
+  const Modal_Hook previous = set_modal_hook([this](HWND dialog) { run_dialog(dialog); });
+  win32_test::set_message_box_handler([this](const win32_test::MessageBoxRecord& box) {
+    *m_out << "message " << quoted_text(box.caption) << ' ' << quoted_text(box.text) << '\n';
+    answer(Question::message, quoted_text(box.caption));
+    return IDOK;
+  });
+  struct Restore {
+    Modal_Hook previous;
+    ~Restore() {
+      set_modal_hook(std::move(previous));
+      win32_test::set_message_box_handler(nullptr);
+      g_running = nullptr;
+    }
+  } restore{previous};
+
+  bool opened = false;
+  while (!m_failure && (m_next < m_actions.size() || !opened)) {
+    if (m_next < m_actions.size() && m_actions[m_next].kind == Kind::answer) {
+      m_answers.push_back(m_actions[m_next++]);
+      continue;
+    }
+    if (opened && m_actions[m_next].kind != Kind::open) {
+      m_line = m_actions[m_next].line;
+      fail("no dialog is open");
+      break;
+    }
+    // A question while the dialog opens belongs to the line that opened it,
+    // or to the first line that acts on it.
+    if (opened) m_line = m_actions[m_next++].line;
+    if (!opened && m_next < m_actions.size()) m_line = m_actions[m_next].line;
+    opened = true;
+    open_dialog();
+  }
+  if (m_failure) throw Script_Error(*m_failure);
+}
+
+}  // namespace win32_dialogs

@@ -1,0 +1,149 @@
+// Dialog scripts: the text grammar, and runs on the layer's test dialog.
+#include <sstream>
+
+#include "layer_dialog.h"
+#include "win32/dialog_script.h"
+
+namespace {
+
+using win32_dialogs::Dialog_Script;
+using win32_dialogs::Script_Error;
+
+std::string parse_error(const std::string& text) {
+  try {
+    Dialog_Script::parse(text);
+  } catch (const Script_Error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+struct Bad_Line_Case {
+  const char* name;
+  const char* script;
+  const char* error;
+};
+class Bad_Lines : public testing::TestWithParam<Bad_Line_Case> {};
+
+TEST_P(Bad_Lines, AreOneLineWithTheirNumber) { EXPECT_EQ(GetParam().error, parse_error(GetParam().script)); }
+INSTANTIATE_TEST_SUITE_P(
+    Dialog_Script, Bad_Lines,
+    testing::Values(Bad_Line_Case{"UnknownAction", "show\n\n  jump 3\n", "line 3: unknown action \"jump\""},
+                    Bad_Line_Case{"IdNotANumber", "click ok\n", "line 1: \"ok\" is not a number"},
+                    Bad_Line_Case{"MissingPosition", "select 20\n", "line 1: wrong number of words for select"},
+                    Bad_Line_Case{"ExtraWord", "ok now\n", "line 1: wrong number of words for ok"},
+                    Bad_Line_Case{"SlideWithoutHow", "slide 40 3 finger\n", "line 1: slide by mouse or keyboard"},
+                    Bad_Line_Case{"OtherKey", "key F2\n", "line 1: no such key \"F2\""},
+                    Bad_Line_Case{"UnknownAnswer", "answer message yes\n",
+                                  "line 1: no such answer \"message yes\""},
+                    Bad_Line_Case{"NegativePicker", "answer picker -1\n", "line 1: no such answer \"picker -1\""},
+                    Bad_Line_Case{"TypeWithoutId", "type\n", "line 1: type needs a control id"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dialog_Script, CommentsAndBlankLinesAreSkippedAndTypedTextIsTakenAsItStands) {
+  EXPECT_EQ("", parse_error("# a comment\n\n   # another\nclick 10 # trailing\ntype 30 a # b\r\n"));
+}
+
+class Script_Run : public Dialog_Layer {
+ protected:
+  // Typing lowers the limit under the text, so that OK's exchange fails.
+  void lower_limit_on_typing() {
+    dialog.on_edit_update = [](Recording_Dialog& self) { self.m_edit_limit = 2; };
+  }
+  // Runs the script on the test dialog; answers its output or its error.
+  std::string run_script(const std::string& text, int* openings = nullptr) {
+    std::ostringstream out;
+    try {
+      Dialog_Script script = Dialog_Script::parse(text);
+      script.run(
+          [&] {
+            if (openings) ++*openings;
+            results.push_back(dialog.DoModal());
+          },
+          out);
+    } catch (const Script_Error& error) {
+      return out.str() + "error: " + error.what();
+    }
+    return out.str();
+  }
+  std::vector<INT_PTR> results;
+};
+
+TEST_F(Script_Run, ActsOnTheDialogAndShowsIt) {
+  const std::string out = run_script(
+      "click 10\n"
+      "select 20 1\n"
+      "type 30 x y\n"
+      "slide 40 -2 keyboard\n"
+      "show\n"
+      "ok\n");
+  EXPECT_NE(std::string::npos, out.find("10 checkbox \"Check\" enabled visible checked\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("20 list \"beta\" enabled visible sel=1")) << out;
+  EXPECT_NE(std::string::npos, out.find("30 edit \"x y\" enabled visible\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("40 slider \"\" enabled visible pos=-2\n")) << out;
+  EXPECT_EQ((std::vector<INT_PTR>{IDOK}), results);
+}
+
+TEST_F(Script_Run, TypeWithoutTextEmptiesTheEdit) {
+  const std::string out = run_script("type 30 1 # typed\ntype 30   \nshow\n");
+  EXPECT_NE(std::string::npos, out.find("\n30 edit \"\" enabled visible\n")) << out;
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "update 1 #", "update ", "cancel"}), dialog.events)
+      << "the typed text runs to the end of its line, cut to the limit of 3";
+}
+
+TEST_F(Script_Run, AScriptThatEndsWithTheDialogOpenCancelsIt) {
+  EXPECT_EQ("", run_script("click 10\n"));
+  EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results);
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "check", "cancel"}), dialog.events)
+      << "the first redraw, the click, then the cancel";
+}
+
+TEST_F(Script_Run, MessagesArePrintedAsTheyAreAnsweredFromTheQueue) {
+  lower_limit_on_typing();
+  const std::string out = run_script(
+      "answer message ok\n"
+      "type 30 123\n"
+      "ok\n"
+      "cancel\n");
+  EXPECT_EQ("message \"\" \"Enter no more than 2 characters.\"\n", out);
+}
+
+TEST_F(Script_Run, AMessageWithNoAnswerWaitingStopsTheScriptAtItsLine) {
+  lower_limit_on_typing();
+  const std::string out = run_script(
+      "type 30 123\n"
+      "ok\n"
+      "click 10\n");
+  EXPECT_EQ("message \"\" \"Enter no more than 2 characters.\"\n"
+            "error: line 2: a message box \"\" has no answer waiting",
+            out);
+  EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results);
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "update 123"}), dialog.events)
+      << "nothing ran after the failing line, not even Cancel";
+}
+
+TEST_F(Script_Run, AnActionOnADisabledControlStopsTheScript) {
+  const std::string out = run_script(
+      "click 10\n"
+      "click 99\n"
+      "click 10\n");
+  EXPECT_EQ("error: line 2: control 99 is not in the dialog", out);
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "check"}), dialog.events);
+}
+
+TEST_F(Script_Run, OpenRunsTheDialogAgainAfterItEnded) {
+  int openings = 0;
+  EXPECT_EQ("", run_script("ok\nopen\nclick 10\ncancel\nopen\n", &openings));
+  EXPECT_EQ(3, openings);
+  EXPECT_EQ((std::vector<INT_PTR>{IDOK, IDCANCEL, IDCANCEL}), results);
+}
+
+TEST_F(Script_Run, AnActionAfterTheDialogEndedIsAnError) {
+  EXPECT_EQ("error: line 2: no dialog is open", run_script("ok\nclick 10\n"));
+}
+
+TEST_F(Script_Run, OpenWhileTheDialogIsOpenIsAnError) {
+  EXPECT_EQ("error: line 1: open while a dialog is open", run_script("open\n"));
+}
+
+}  // namespace
