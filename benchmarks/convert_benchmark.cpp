@@ -1,7 +1,10 @@
 // Picture end's line conversion over a dense A0 page at 720 dpi (every tile
 // drawn, in many colours), 8-bit and 32-bit, beside memcpy on this machine
-// in the same run: engine pixels written per second, and the ratio.
+// in the same run: engine pixels written per second, and the ratio. Times
+// are the thread's own CPU time, so that other work on the machine does not
+// count; memory bandwidth is still shared with it.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +26,16 @@ constexpr int raster_height = 33537;
 constexpr int line_pixels = raster_width - 1;
 constexpr int runs = 3;
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock>;
+  static time_point now() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+  }
+};
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -61,11 +73,21 @@ void fill_dense(Raster_Buffer& raster, int bits) {
   }
 }
 
+double read_seconds(const Raster_Buffer& raster) {
+  const std::unique_ptr<Brix::RowReader> reader(raster.image()->createRowReader(0, 0, raster.size()));
+  Brix::DataBuffer row(reader->rowBytes());
+  const auto start = Clock::now();
+  while (reader->hasNextRow()) reader->readNextRow(row);
+  const std::chrono::duration<double> took = Clock::now() - start;
+  return took.count();
+}
+
 // Bytes of engine pixels per second over the whole page.
 double convert_rate(const Raster_Buffer& raster, int bits) {
   std::vector<std::uint8_t> line(std::size_t(raster_width) * 8 + 8);
-  std::vector<double> rates;
+  std::vector<double> rates, reading;
   for (int run = 0; run < runs; ++run) {
+    reading.push_back(read_seconds(raster));
     const std::unique_ptr<Brix::RowReader> reader(raster.image()->createRowReader(0, 0, raster.size()));
     Brix::DataBuffer row(reader->rowBytes());
     const auto start = Clock::now();
@@ -76,6 +98,7 @@ double convert_rate(const Raster_Buffer& raster, int bits) {
     const std::chrono::duration<double> took = Clock::now() - start;
     rates.push_back(written / took.count());
   }
+  std::printf("rows of the %d-bit page read alone: %.2f s\n", raster.image()->bitsPerPixel(), median(reading));
   return median(rates);
 }
 
