@@ -47,7 +47,8 @@ class Terminal_Progress : public VX_Progress {
   long m_polls = 0;
 };
 
-void report(const Plot_Result& result) {
+// full_size: pictures of every dot rather than previews that fit a screen.
+void report(const Plot_Result& result, bool full_size) {
   std::ifstream file(result.printer_data, std::ios::binary);
   if (!file) throw Plot_Error{"no printer data in " + result.printer_data.string()};
   const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -59,8 +60,12 @@ void report(const Plot_Result& result) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p, ++pages) {
       const printer_data::Page& page = stream.jobs[j].pages[p];
       const auto picture = result.folder / ("page-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png");
-      if (!printer_data::write_png(picture.string(), page, error)) throw Plot_Error{error};
-      std::printf("picture:      %s (%d x %d dots)\n", picture.string().c_str(), page.width(), page.height());
+      const std::int32_t factor =
+          full_size ? 1 : printer_data::scale_factor(page.width(), page.height(), printer_data::kPreviewSide);
+      if (!printer_data::write_png(picture.string(), page, error, factor)) throw Plot_Error{error};
+      std::printf("picture:      %s (%d x %d dots", picture.string().c_str(), page.width(), page.height());
+      if (factor > 1) std::printf(", a pixel for %d x %d", factor, factor);
+      std::printf(")\n");
     }
   }
   std::ofstream(result.folder / "printer-data.txt") << printer_data::summary(stream);
@@ -82,7 +87,7 @@ void print_model(const VX_Plotter_Definition& definition) {
   }
 }
 
-int run(const Plot_Options& options, const std::string& plugin, bool info, const Drawing& drawing) {
+int run(const Plot_Options& options, const std::string& plugin, bool info, bool full_size, const Drawing& drawing) {
   Plotter_Driver driver(win32::to_wide(plugin));
   if (!driver.loaded()) throw Plot_Error{"cannot load the plotter driver " + plugin};
   // The driver's errors are described while its language resources are loaded.
@@ -103,7 +108,7 @@ int run(const Plot_Options& options, const std::string& plugin, bool info, const
     const double megabytes = static_cast<double>(std::filesystem::file_size(result.printer_data)) / 1e6;
     std::printf("plotted in    %.2f s (%.1f MB/s of printer data, peak memory %.0f MB)\n", elapsed.count(),
                 megabytes / elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024);
-    report(result);
+    report(result, full_size);
     return 0;
   } catch (const VX_Exception& error) {
     throw Plot_Error{describe(error)};
@@ -117,7 +122,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
                "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
-               "                  [--plugin PATH] [--drawing sample|lines] [--info]\n");
+               "                  [--plugin PATH] [--drawing sample|lines] [--full-size] [--info]\n");
   return 2;
 }
 
@@ -127,11 +132,12 @@ int main(int argc, char** argv) {
   Plot_Options options;
   std::string plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
   bool info = false;
+  bool full_size = false;
   Drawing drawing = draw_sample_sheet;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--info") {
-      info = true;
+    if (option == "--info" || option == "--full-size") {
+      (option == "--info" ? info : full_size) = true;
       continue;
     }
     if (i + 1 >= argc) return usage();
@@ -166,7 +172,7 @@ int main(int argc, char** argv) {
     return 1;
   });
   try {
-    return run(options, plugin, info, drawing);
+    return run(options, plugin, info, full_size, drawing);
   } catch (const Plot_Error& error) {
     std::fprintf(stderr, "nivra-plot: %s\n", error.message.c_str());
   } catch (const std::exception& error) {

@@ -70,8 +70,12 @@ std::string summary(const Stream& stream);
 // band drew. Calls `row` once per row of the page.
 template <class Row_Function>
 void render(const Page& page, Row_Function row);
-bool write_png(const std::string& path, const Page& page, std::string& error);
+// The page as a picture, scaled down by a whole factor (see render_scaled).
+bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor = 1);
+// The host program's pictures fit within this many pixels unless asked for full size.
+inline constexpr std::int32_t kPreviewSide = 3000;
 
 }  // namespace printer_data
 
 #include "printer_data_render.h"
+#include "printer_data_scale.h"
