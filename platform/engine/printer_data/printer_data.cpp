@@ -31,6 +31,13 @@ std::uint32_t pixel_colour(const std::uint8_t* pixel) {
   return word & 0x00FFFFFF;
 }
 
+// The colours of two pixels side by side, as one word.
+std::uint64_t pair_colours(const std::uint8_t* pixels) {
+  std::uint64_t words;
+  std::memcpy(&words, pixels, sizeof words);
+  return words & 0x00FFFFFF00FFFFFFu;
+}
+
 std::vector<std::uint8_t> part(const char* tag, const std::vector<std::uint8_t>& payload) {
   std::vector<std::uint8_t> out(tag, tag + 4);
   put32(out, static_cast<std::uint32_t>(payload.size()));
@@ -84,7 +91,10 @@ std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std:
     const std::uint8_t* row = lines + static_cast<std::ptrdiff_t>(y) * stride;
     for (std::int32_t x = 0; x < width;) {
       const std::uint32_t colour = pixel_colour(row + 4 * std::ptrdiff_t(x));
+      const std::uint64_t pair = colour * 0x0000000100000001u;
       std::int32_t run = 1;
+      // Two pixels a step through long runs, then one.
+      while (x + run + 2 <= width && run + 2 <= 255 && pair_colours(row + 4 * std::ptrdiff_t(x + run)) == pair) run += 2;
       while (x + run < width && run < 255 && pixel_colour(row + 4 * std::ptrdiff_t(x + run)) == colour) ++run;
       end[0] = static_cast<std::uint8_t>(run);
       std::memcpy(end + 1, row + 4 * std::ptrdiff_t(x), 3);

@@ -1,6 +1,7 @@
 #include "brix_tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -40,6 +41,16 @@ void set_mask_bit(unsigned char* mask, std::int64_t bit, bool on) {
   const unsigned char flag = static_cast<unsigned char>(1u << (bit & 7));
   mask[bit >> 3] = static_cast<unsigned char>(on ? mask[bit >> 3] | flag : mask[bit >> 3] & ~flag);
 }
+
+// For each mask byte: 0xFF in byte i (memory order) for each bit i set.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "mask bytes are spread in memory order");
+constexpr std::array<std::uint64_t, 256> byte_spreads = [] {
+  std::array<std::uint64_t, 256> spreads{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int i = 0; i < 8; ++i) spreads[bits] |= std::uint64_t((bits >> i) & 1) * (std::uint64_t(0xFF) << (8 * i));
+  }
+  return spreads;
+}();
 
 void store(unsigned char* pixels, int bits, std::int64_t index, std::uint32_t value) {
   if (bits == 8) {
@@ -186,8 +197,8 @@ bool TileGrid::write_mask(Tile& tile, const Span& span, const unsigned char* dat
 
 void TileGrid::make_dense(Tile& tile) {
   std::unique_ptr<unsigned char[]> pixels(new unsigned char[static_cast<std::size_t>(m_tile_bytes)]);
-  const std::int64_t count = std::int64_t(1) << (2 * m_shift);
-  for (std::int64_t i = 0; i < count; ++i) store(pixels.get(), m_bits, i, mask_bit(tile.bytes.get(), i) ? tile.ink : m_fill);
+  const Span whole{0, 0, 0, 0, std::int64_t(1) << (2 * m_shift)};  // the rows one after another
+  read_mask(tile, whole, pixels.get());
   account(tile, -1);
   tile.bytes = std::move(pixels);
   tile.dense = true;
@@ -211,7 +222,17 @@ void TileGrid::read_mask(const Tile& tile, const Span& span, unsigned char* out)
   const unsigned char* mask = tile.bytes.get();
   if (m_bits == 8) {
     const auto ink = static_cast<unsigned char>(tile.ink), fill = static_cast<unsigned char>(m_fill);
-    for (std::int64_t k = 0; k < span.pixels; ++k) out[first + k] = mask_bit(mask, bit + k) ? ink : fill;
+    std::int64_t k = 0;
+    // Eight pixels a mask byte where the span covers whole bytes of the mask.
+    if (bit % 8 == 0) {
+      const std::uint64_t inks = 0x0101010101010101u * ink, fills = 0x0101010101010101u * fill;
+      for (; k + 8 <= span.pixels; k += 8) {
+        const std::uint64_t chosen = byte_spreads[mask[(bit + k) / 8]];
+        const std::uint64_t eight = (inks & chosen) | (fills & ~chosen);
+        std::memcpy(out + first + k, &eight, sizeof eight);
+      }
+    }
+    for (; k < span.pixels; ++k) out[first + k] = mask_bit(mask, bit + k) ? ink : fill;
   } else {
     for (std::int64_t k = 0; k < span.pixels; ++k) store(out, 32, first + k, mask_bit(mask, bit + k) ? tile.ink : m_fill);
   }
