@@ -52,6 +52,17 @@ constexpr std::array<std::uint64_t, 256> byte_spreads = [] {
   return spreads;
 }();
 
+// Four 32-bit pixels, and for each half mask byte all ones in pixel i for
+// each bit i set.
+using Words = std::uint32_t __attribute__((vector_size(16)));
+const std::array<Words, 16> nibble_spreads = [] {
+  std::array<Words, 16> spreads{};
+  for (unsigned bits = 0; bits < 16; ++bits) {
+    for (int i = 0; i < 4; ++i) spreads[bits][i] = 0u - ((bits >> i) & 1u);
+  }
+  return spreads;
+}();
+
 void store(unsigned char* pixels, int bits, std::int64_t index, std::uint32_t value) {
   if (bits == 8) {
     pixels[index] = static_cast<unsigned char>(value);
@@ -234,7 +245,20 @@ void TileGrid::read_mask(const Tile& tile, const Span& span, unsigned char* out)
     }
     for (; k < span.pixels; ++k) out[first + k] = mask_bit(mask, bit + k) ? ink : fill;
   } else {
-    for (std::int64_t k = 0; k < span.pixels; ++k) store(out, 32, first + k, mask_bit(mask, bit + k) ? tile.ink : m_fill);
+    // Four pixels a half mask byte: the fill, with the bits in which the ink
+    // differs changed where the mask is set.
+    const std::uint32_t fill = m_fill, change = tile.ink ^ m_fill;
+    const Words fills = {fill, fill, fill, fill}, changes = {change, change, change, change};
+    std::int64_t k = 0;
+    if (bit % 8 == 0) {
+      for (; k + 8 <= span.pixels; k += 8) {
+        const unsigned bits = mask[(bit + k) / 8];
+        const Words low = fills ^ (changes & nibble_spreads[bits & 15]), high = fills ^ (changes & nibble_spreads[bits >> 4]);
+        std::memcpy(out + 4 * (first + k), &low, sizeof low);
+        std::memcpy(out + 4 * (first + k + 4), &high, sizeof high);
+      }
+    }
+    for (; k < span.pixels; ++k) store(out, 32, first + k, mask_bit(mask, bit + k) ? tile.ink : fill);
   }
 }
 
