@@ -2,7 +2,8 @@
 # The whole plot of an A0 page at 720 dpi with the host program's line
 # drawing, 8-bit and 32-bit colour, beside Ghostscript's colour inkjet printer
 # device on the same drawing (PostScript made by ../shared/bench/lines_to_ps.py),
-# both single-threaded, in paired runs: medians, ratios and peak memory. Then
+# both single-threaded, in paired runs: medians of wall and CPU time, ratios
+# and peak memory (CPU time counts less of what else runs on the machine). Then
 # the sample sheet's peak memory, the main job's time beside its plot, and the
 # line conversion beside memcpy.
 #
@@ -33,41 +34,44 @@ dense32=$((dense8 * 4))
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-# Our plot: the host program's own figures for the plot (seconds, peak MB).
+# Our plot: the host program's own figures for the plot (wall and CPU
+# seconds, peak MB).
 ours() {  # <entry> <drawing> <output folder> [more options]
   local entry=$1 drawing=$2 folder=$3
   shift 3
   "${plot[@]}" --entry "$entry" --drawing "$drawing" --output "$folder" "$@" |
-    sed -n 's/^plotted in *\([0-9.]*\) s .*peak memory \([0-9]*\) MB.*/\1 \2/p'
+    sed -n 's/^plotted in *\([0-9.]*\) s (CPU \([0-9.]*\) s.*peak memory \([0-9]*\) MB.*/\1 \2 \3/p'
 }
 
-# Ghostscript: wall seconds and peak MB of the whole process.
-peer() {  # <dithering>
-  /usr/bin/time -f "%e %M" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=stcolor -sDithering="$1" -r720 \
-    -sOutputFile="$out/gs.prn" "$out/lines.ps" 2>&1 >/dev/null | tail -1 | awk '{print $1, int($2 / 1024)}'
+# Ghostscript: wall and CPU seconds and peak MB of the whole process. The
+# path is absolute: Ghostscript's own library holds a file of that name.
+peer() {
+  /usr/bin/time -f "%e %U %S %M" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=stcolor -r720 \
+    -sOutputFile="$out/gs.prn" "$out/lines.ps" 2>&1 >/dev/null | tail -1 | awk '{print $1, $2 + $3, int($4 / 1024)}'
 }
 
-printf '%-34s %9s %9s %9s\n' "A0/720 lines drawing, $runs runs" "median s" "peak MB" "ratio"
-declare -A seconds memory
+column() { cut -d' ' -f"$2" "$1"; }
+ratio() { echo "$1 / $2" | bc -l; }
+
+printf '%-28s %10s %10s %9s\n' "A0/720 lines, $runs runs" "median s" "median CPU" "peak MB"
 for name in "8-bit" "32-bit"; do
   entry=$([ "$name" = 8-bit ] && echo 0 || echo 2)
-  : >"$out/ours" && : >"$out/gscmyk" && : >"$out/fscmyk"
-  for ((i = 0; i < runs; ++i)); do  # paired: each round runs every side once
-    ours "$entry" lines "$out/plot" >>"$out/ours"
-    peer gscmyk >>"$out/gscmyk"
-    peer fscmyk >>"$out/fscmyk"
-  done
-  for side in ours gscmyk fscmyk; do
-    seconds[$side]=$(cut -d' ' -f1 "$out/$side" | median)
-    memory[$side]=$(cut -d' ' -f2 "$out/$side" | sort -g | tail -1)
-  done
   dense=$([ "$name" = 8-bit ] && echo $dense8 || echo $dense32)
-  printf '%-34s %9s %9s %8.0f%% of the dense raster\n' "plug-in, $name" "${seconds[ours]}" "${memory[ours]}" \
-    "$(echo "100 * ${memory[ours]} * 1048576 / $dense" | bc -l)"
-  for side in gscmyk fscmyk; do
-    printf '%-34s %9s %9s %9.2f (plug-in / gs)\n' "gs stcolor -sDithering=$side" "${seconds[$side]}" \
-      "${memory[$side]}" "$(echo "${seconds[ours]} / ${seconds[$side]}" | bc -l)"
+  : >"$out/ours" && : >"$out/peer"
+  for ((i = 0; i < runs; ++i)); do  # paired: each round runs both sides once
+    ours "$entry" lines "$out/plot" >>"$out/ours"
+    peer >>"$out/peer"
   done
+  for side in ours peer; do
+    read -r wall cpu peak < <(echo "$(column "$out/$side" 1 | median) $(column "$out/$side" 2 | median)" \
+      "$(column "$out/$side" 3 | sort -g | tail -1)")
+    label=$([ $side = ours ] && echo "plug-in, $name" || echo "gs -sDEVICE=stcolor")
+    printf '%-28s %10s %10s %9s\n' "$label" "$wall" "$cpu" "$peak"
+    eval "${side}_wall=$wall ${side}_cpu=$cpu ${side}_peak=$peak"
+  done
+  printf '  ratio plug-in / gs: %.2f (wall), %.2f (CPU); peak memory %.1f%% of the dense raster\n' \
+    "$(ratio "$ours_wall" "$peer_wall")" "$(ratio "$ours_cpu" "$peer_cpu")" \
+    "$(echo "100 * $ours_peak * 1048576 / $dense" | bc -l)"
 done
 
 echo
@@ -75,14 +79,14 @@ echo "A0/720 sample sheet, peak memory of the plot"
 for name in "8-bit" "32-bit"; do
   entry=$([ "$name" = 8-bit ] && echo 0 || echo 2)
   dense=$([ "$name" = 8-bit ] && echo $dense8 || echo $dense32)
-  read -r _ peak < <(ours "$entry" sample "$out/plot")
+  read -r _ _ peak < <(ours "$entry" sample "$out/plot")
   printf '  %-8s %6s MB, %.1f%% of the dense raster\n' "$name" "$peak" "$(echo "100 * $peak * 1048576 / $dense" | bc -l)"
 done
 
 echo
 echo "Main job (plot, printer data decoded, preview picture), A0/720 lines, 8-bit"
 start=$(date +%s.%N)
-read -r plotted _ < <(ours 0 lines "$out/plot")
+read -r plotted _ _ < <(ours 0 lines "$out/plot")
 whole=$(echo "$(date +%s.%N) - $start" | bc -l)
 printf '  whole %.2f s, plot %.2f s, ratio %.2f\n' "$whole" "$plotted" "$(echo "$whole / $plotted" | bc -l)"
 

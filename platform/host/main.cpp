@@ -47,6 +47,14 @@ class Terminal_Progress : public VX_Progress {
   long m_polls = 0;
 };
 
+// User and system time of the process so far.
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // full_size: pictures of every dot rather than previews that fit a screen.
 void report(const Plot_Result& result, bool full_size) {
   std::ifstream file(result.printer_data, std::ios::binary);
@@ -100,14 +108,16 @@ int run(const Plot_Options& options, const std::string& plugin, bool info, bool 
     }
     configure(*definition, options);
     Terminal_Progress progress;
+    const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const Plot_Result result = plot(driver, handler, *definition, options, drawing, &progress);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double megabytes = static_cast<double>(std::filesystem::file_size(result.printer_data)) / 1e6;
-    std::printf("plotted in    %.2f s (%.1f MB/s of printer data, peak memory %.0f MB)\n", elapsed.count(),
-                megabytes / elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024);
+    std::printf("plotted in    %.2f s (CPU %.2f s, %.1f MB/s of printer data, peak memory %.0f MB)\n",
+                elapsed.count(), cpu_seconds() - cpu_before, megabytes / elapsed.count(),
+                static_cast<double>(usage.ru_maxrss) / 1024);
     report(result, full_size);
     return 0;
   } catch (const VX_Exception& error) {
