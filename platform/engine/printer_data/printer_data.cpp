@@ -38,6 +38,12 @@ std::uint64_t pair_colours(const std::uint8_t* pixels) {
   return words & 0x00FFFFFF00FFFFFFu;
 }
 
+// Whether eight pixels all have the colours of the pair.
+bool eight_alike(const std::uint8_t* pixels, std::uint64_t pair) {
+  return ((pair_colours(pixels) ^ pair) | (pair_colours(pixels + 8) ^ pair) | (pair_colours(pixels + 16) ^ pair) |
+          (pair_colours(pixels + 24) ^ pair)) == 0;
+}
+
 std::vector<std::uint8_t> part(const char* tag, const std::vector<std::uint8_t>& payload) {
   std::vector<std::uint8_t> out(tag, tag + 4);
   put32(out, static_cast<std::uint32_t>(payload.size()));
@@ -93,7 +99,8 @@ std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std:
       const std::uint32_t colour = pixel_colour(row + 4 * std::ptrdiff_t(x));
       const std::uint64_t pair = colour * 0x0000000100000001u;
       std::int32_t run = 1;
-      // Two pixels a step through long runs, then one.
+      // Eight pixels a step through long runs, then two, then one.
+      while (x + run + 8 <= width && run + 8 <= 255 && eight_alike(row + 4 * std::ptrdiff_t(x + run), pair)) run += 8;
       while (x + run + 2 <= width && run + 2 <= 255 && pair_colours(row + 4 * std::ptrdiff_t(x + run)) == pair) run += 2;
       while (x + run < width && run < 255 && pixel_colour(row + 4 * std::ptrdiff_t(x + run)) == colour) ++run;
       end[0] = static_cast<std::uint8_t>(run);
