@@ -1,36 +1,54 @@
 #include "copy_spool.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
 
 #include "raster.h"
-#include "win32/crt.h"
+#include "win32/modules.h"
 
-Copy_Spool::~Copy_Spool() { close(); }
+namespace {
+
+// The file is taken only as a regular file of its own (a link is not
+// followed, so no other file is overwritten) that no other plot holds; it is
+// emptied only then.
+std::FILE* open_spool_file(const std::u16string& path) {
+  const int descriptor = ::open(win32::native_path(path.c_str()).c_str(),
+                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  struct stat status {};
+  std::FILE* file = nullptr;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+      ftruncate(descriptor, 0) == 0) {
+    file = fdopen(descriptor, "r+b");
+  }
+  if (!file) ::close(descriptor);
+  return file;
+}
+
+}  // namespace
+
+Copy_Spool::~Copy_Spool() { discard(); }
 
 bool Copy_Spool::open(const std::u16string& path, std::size_t chunks) {
   discard();
-  m_path = path;
   try {
     m_chunks.assign(chunks, 0);
   } catch (const std::bad_alloc&) {
     m_failed = true;
     return false;
   }
-  // Locked before it is emptied, so that a file another plot is using is left alone.
-  m_file = _wfopen(path.c_str(), u"a+b");
-  if (m_file && (flock(fileno(m_file), LOCK_EX | LOCK_NB) != 0 || ftruncate(fileno(m_file), 0) != 0)) {
-    std::fclose(m_file);
-    m_file = nullptr;
-  }
+  m_file = open_spool_file(path);
+  m_recording = m_file != nullptr;
   m_failed = m_file == nullptr;
   return m_file != nullptr;
 }
 
 void Copy_Spool::record(const void* data, std::size_t length) {
-  if (!m_file || m_failed) return;
+  if (!recording() || m_failed) return;
   if (m_count >= m_chunks.size() || std::fwrite(data, 1, length, m_file) != length) {
     m_failed = true;
     return;
@@ -49,18 +67,40 @@ void Copy_Spool::close_chunk() {
   ++m_count;
 }
 
-void Copy_Spool::close() {
-  if (m_file && std::fclose(m_file) != 0) m_failed = true;
-  m_file = nullptr;
+void Copy_Spool::finish() {
+  if (m_file && std::fflush(m_file) != 0) m_failed = true;
+  m_recording = false;
 }
 
 void Copy_Spool::discard() {
-  close();
+  if (m_file) std::fclose(m_file);  // gives up the lock as well
+  m_file = nullptr;
+  m_recording = false;
   m_chunks.clear();
   m_count = 0;
   m_largest = 0;
   m_trailer = 0;
   m_failed = false;
+}
+
+bool Copy_Spool::complete() const {
+  if (m_failed || !m_file || m_recording || m_chunks.empty()) return false;
+  struct stat status {};
+  return fstat(fileno(m_file), &status) == 0 &&
+         static_cast<std::uint64_t>(status.st_size) >= m_trailer + m_chunks[m_count];
+}
+
+bool Copy_Spool::read(std::uint64_t offset, void* buffer, std::uint64_t size) const {
+  if (!m_file) return false;
+  auto* into = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t got = pread(fileno(m_file), into, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+    if (got <= 0) return false;
+    into += got;
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::uint64_t>(got);
+  }
+  return true;
 }
 
 Copy_Spool& copy_spool() {

@@ -14,31 +14,38 @@ class Copy_Spool {
   Copy_Spool(const Copy_Spool&) = delete;
   Copy_Spool& operator=(const Copy_Spool&) = delete;
 
-  // Creates the file anew with room for `chunks` chunks, locked against other
-  // writers while it is recorded; false when it cannot be made or is in use
-  // (nothing is recorded then).
+  // Creates the file anew with room for `chunks` chunks and holds it, locked
+  // against other writers, until discard(); false when it cannot be made, is
+  // in use, or is not a regular file of its own (nothing is recorded then).
   bool open(const std::u16string& path, std::size_t chunks);
-  bool recording() const { return m_file != nullptr; }
+  bool recording() const { return m_file != nullptr && m_recording; }
+  // Whether the file is held.
+  bool held() const { return m_file != nullptr; }
   // Appends data to the current chunk. A write that falls short spoils the
   // recording: no copy is sent from it.
   void record(const void* data, std::size_t length);
   // Starts the next chunk.
   void close_chunk();
-  // Stops recording; the file stays on disk.
-  void close();
+  // Stops recording; the file stays held for the copies, and on disk.
+  void finish();
+  // Lets the file go.
   void discard();
 
-  // Usable for further copies: recorded in full and closed.
-  bool complete() const { return !m_failed && !m_chunks.empty() && !m_file; }
+  // Usable for further copies: recorded in full, finished, and the file
+  // still holds every recorded byte.
+  bool complete() const;
+  // Reads `size` bytes at `offset` through the held file; false when they
+  // are not all there.
+  bool read(std::uint64_t offset, void* buffer, std::uint64_t size) const;
+
   std::size_t chunk_count() const { return m_count; }  // index of the last chunk
   std::uint64_t chunk_size(std::size_t index) const { return m_chunks[index]; }
   std::uint64_t largest_chunk() const { return m_largest; }
   std::uint64_t trailer_offset() const { return m_trailer; }
-  const std::u16string& path() const { return m_path; }
 
  private:
   std::FILE* m_file = nullptr;
-  std::u16string m_path;
+  bool m_recording = false;
   std::vector<std::uint64_t> m_chunks;
   std::size_t m_count = 0;
   std::uint64_t m_largest = 0;

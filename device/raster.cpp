@@ -1,12 +1,14 @@
 #include "raster.h"
 
 #include "application.h"
+#include "device_globals.h"
 #include "exports.h"
 #include "nivra/exception.h"
 #include "nivra/plotter_class_factory.h"
 #include "owning_holder.h"
 #include "rasterdraw.h"
 #include "rasterpldef.h"
+#include "win32/modules.h"
 
 namespace {
 
@@ -18,6 +20,11 @@ using Image_At_Float_Point = void(const VX_Renderer_Data*, const VX_Rendition*, 
                                   const VX_Shared_Image*);
 
 }  // namespace
+
+HMODULE load_engine_library() {
+  if (engine_folder().empty()) return nullptr;
+  return LoadLibraryW((engine_folder() + kEngineLibraryFile).c_str());
+}
 
 RASTER_Driver* active_driver() { return g_active_driver; }
 

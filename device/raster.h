@@ -11,6 +11,7 @@
 #include "nivra/plotter_io.h"
 #include "nivra/shoebox.h"
 #include "raster_buffer.h"
+#include "win32/types.h"
 
 class Copy_Spool;
 struct Engine_Job_Params;
@@ -99,7 +100,7 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   std::int32_t m_color8_mode = 0;
   std::int32_t m_device_id = 0;
   std::int32_t m_paper_source = 0;  // 0 roll, 1 save roll, 2 borderless, 3 manual feed
-  std::int32_t m_paper_row = 0;
+  std::int32_t m_paper_row = -1;  // until a size name matches: the media configuration's own size
   std::int32_t m_media_row = 0;
 
   // Print settings of the current resolution, then of each resolution.
@@ -147,6 +148,9 @@ RASTER_Driver* active_driver();
 
 // The engine library, in the engine folder (engine_folder()).
 inline constexpr char16_t kEngineLibraryFile[] = u"KX_ENG01.DLL";
+// Loads it from there; null when it does not load or there is no engine
+// folder (the bare name would be looked up on the platform's search path).
+HMODULE load_engine_library();
 
 // Parts of the definition's configuration; empty when a part is missing.
 VX_Smart_Pointer<VX_Media_Configuration> media_configuration(const VX_Plotter_Definition* definition);
@@ -154,6 +158,9 @@ VX_Smart_Pointer<VX_Media_Configuration> media_configuration(const VX_Plotter_De
 VX_Smart_Pointer<VX_Planora_Shoebox> product_shoebox(const VX_Plotter_Definition& definition);
 // The resolution/colour/memory entry that the configuration selects.
 VX_Smart_Pointer<VX_Res_Color_Mem_Entry> selected_entry(const VX_Plotter_Definition* definition);
+// String `id` of the language resources into the buffer, cut to fit; an
+// empty text when there is no such string, whatever the buffer held.
+LPCWSTR load_resource_text(UINT id, LPWSTR buffer, int size);
 // Error 102 of the device, its second text loaded from the language
 // resources by id.
 [[noreturn]] void throw_device_failure(const char16_t* where, unsigned text_id,

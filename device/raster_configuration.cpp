@@ -82,8 +82,11 @@ int RASTER_Driver::establish_configuration() {
 
   const std::int64_t width = round_half_up(m_area[1]) - round_half_up(m_area[0]) - (millimetres ? 1 : 0);
   const std::int64_t height = round_half_up(m_area[3]) - round_half_up(m_area[2]) - (millimetres ? 1 : 0);
-  // No dot to print, or sizes the raster's margins would take past 32 bits.
-  if (width < 0 || height < 0 || width > INT32_MAX - 10 || height > INT32_MAX - 1) fail_configuration();
+  // Only sizes whose raster, one dot larger, would not fit 32 bits are
+  // refused; an empty area gives a line width of 0 and prints no band.
+  if (width < INT32_MIN + 1 || height < INT32_MIN + 1 || width > INT32_MAX - 11 || height > INT32_MAX - 2) {
+    fail_configuration();
+  }
   m_line_width = static_cast<std::int32_t>(width + 1);
   m_raster_width = static_cast<std::int32_t>(width + 10);
   m_raster_height = static_cast<std::int32_t>(height + 1);

@@ -34,10 +34,14 @@ void write_grey_ramp(VX_Palette& palette) {
 
 }  // namespace
 
+LPCWSTR load_resource_text(UINT id, LPWSTR buffer, int size) {
+  if (LoadStringW(GetResourceInstance(), id, buffer, size) == 0 && size > 0) buffer[0] = 0;
+  return buffer;
+}
+
 void throw_device_failure(const char16_t* where, unsigned text_id, const char* revision) {
   WCHAR text[4096];
-  LoadStringW(GetResourceInstance(), text_id, text, 4096);
-  throw VX_Severe_Error(GetResourceInstance(), 102, where, text, revision);
+  throw VX_Severe_Error(GetResourceInstance(), 102, where, load_resource_text(text_id, text, 4096), revision);
 }
 
 VX_Smart_Pointer<VX_Planora_Shoebox> product_shoebox(const VX_Plotter_Definition& definition) {

@@ -2,7 +2,7 @@
 // printer data forwarded to the host's output, further copies sent again from
 // the copy spool file, and the spool status shown meanwhile.
 #include <algorithm>
-#include <cstdio>
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -27,8 +27,7 @@ const char16_t kWhere[] = u"RASTER_Driver::end_picture";
 class Engine_Library {
  public:
   Engine_Library() {
-    const std::u16string path = engine_folder() + kEngineLibraryFile;
-    m_module = engine_folder().empty() ? nullptr : LoadLibraryW(path.c_str());
+    m_module = load_engine_library();
     if (!m_module) return;
     init_job = reinterpret_cast<InitJob_Function>(GetProcAddress(m_module, "InitJob"));
     init_page = reinterpret_cast<InitPage_Function>(GetProcAddress(m_module, "InitPage"));
@@ -78,9 +77,13 @@ Output_Name output_name_of(const VX_Plotter_Definition& definition) {
 
 int bits_per_pixel(int color_system) { return color_system == 0 ? 8 : color_system == 2 ? 1 : 24; }
 
-// Reads `size` bytes at the file's current place; false when they are not all there.
-bool read_chunk(std::FILE* file, std::vector<std::uint8_t>& buffer, std::uint64_t size) {
-  return size == 0 || std::fread(buffer.data(), 1, static_cast<std::size_t>(size), file) == size;
+// The reader's row buffer; null when it cannot be allocated.
+std::unique_ptr<Brix::DataBuffer> make_row_buffer(std::size_t bytes) {
+  try {
+    return std::make_unique<Brix::DataBuffer>(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -98,6 +101,13 @@ void RASTER_Driver::end_picture() {
     m_raster.release();
     m_progress = nullptr;
     throw VX_Error(GetResourceInstance(), 104, kWhere, u"m_plotter_io", kRasterRevision);
+  }
+  // A drawing that lost pixels for want of memory is not printed as if whole.
+  if (m_raster.image() && m_raster.image()->hasLostPixels()) {
+    m_raster.release();
+    m_plotter_io->end_job();
+    m_progress = nullptr;
+    throw VX_Error(GetResourceInstance(), 104, kWhere, engine_error_text(-4), kRasterRevision);
   }
 
   std::unique_ptr<Brix::RowReader> reader(
@@ -150,11 +160,13 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   if (const std::int32_t result = engine.init_page(handle, &page)) fail(result);
 
   // Two engine lines; each conversion writes a few pixels more than it sends.
-  const std::size_t line_bytes = static_cast<std::size_t>(std::max(m_line_width, 0)) * 4;
+  // A line's bytes are the engine's 32-bit stride.
+  const std::uint64_t line_bytes = static_cast<std::uint64_t>(std::max(m_line_width, 0)) * 4;
+  if (line_bytes > static_cast<std::uint64_t>(INT32_MAX)) fail(-4);
   std::unique_ptr<std::uint8_t[]> lines(
       new (std::nothrow) std::uint8_t[static_cast<std::size_t>(std::max(m_raster_width, 0)) * 8 + 8]());
-  if (!lines) fail(-4);
-  Brix::DataBuffer row(reader.rowBytes());
+  const std::unique_ptr<Brix::DataBuffer> row = make_row_buffer(reader.rowBytes());
+  if (!lines || !row) fail(-4);
 
   spool_status::show(m_raster_height, m_copies, output_has_file_name, active_driver() != nullptr);
   dialog_shown = true;
@@ -163,7 +175,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   // Borderless paper prints one line less; the device's own height stays.
   const std::int32_t line_count = m_raster_height - (m_paper_source == 2 ? 1 : 0) - m_origin_y;
   const std::int32_t width = m_line_width;
-  const Engine_Band_Bits band_bits{width * 4, lines.get()};
+  const Engine_Band_Bits band_bits{static_cast<std::int32_t>(line_bytes), lines.get()};
   const std::int32_t zeros[3] = {0, 0, 0};
   bool waiting = false;  // a line in A waits for its partner
   bool stopped = false;  // aborted, or no row left
@@ -176,7 +188,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
       break;
     }
     std::uint8_t* target = lines.get() + (waiting ? line_bytes : 0);
-    if (!convert_raster_row(reader, row, bits, grey_conversion_flag(), m_raster_width, target)) {
+    if (!convert_raster_row(reader, *row, bits, grey_conversion_flag(), m_raster_width, target)) {
       stopped = true;
       break;
     }
@@ -201,7 +213,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   engine.terminate_page(handle);
   engine.destroy_job(handle);
   engine.release();
-  spool.close();
+  spool.finish();
 
   if (m_copies >= 2 && spool.complete()) send_further_copies(spool);
   spool_status::end();
@@ -209,31 +221,36 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
 }
 
 void RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
-  std::vector<std::uint8_t> buffer;
+  // The end of page and job is read first, so that a copy cut short still
+  // leaves the printer in order.
+  const std::uint64_t end_size = spool.chunk_size(spool.chunk_count());
+  std::vector<std::uint8_t> buffer, end_data;
   try {
     buffer.resize(static_cast<std::size_t>(spool.largest_chunk()));
+    end_data.resize(static_cast<std::size_t>(end_size));
   } catch (const std::bad_alloc&) {
     return;  // no copy is sent rather than a part of one
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(_wfopen(spool.path().c_str(), u"rb"), std::fclose);
-  if (!file) return;
+  if (!spool.read(spool.trailer_offset(), end_data.data(), end_size)) return;
+  auto send = [&](const std::vector<std::uint8_t>& data, std::uint64_t size) {
+    if (active_driver()) write_plotter_data(data.data(), static_cast<int>(size));
+  };
   for (std::int32_t copy = 2; copy <= m_copies; ++copy) {
-    if (fseeko(file.get(), 0, SEEK_SET) != 0) return;
     spool_status::restart_lines(static_cast<std::int32_t>(spool.chunk_count()));
+    std::uint64_t offset = 0;
     for (std::size_t chunk = 0; chunk <= spool.chunk_count(); ++chunk) {
       if (is_plot_aborted()) {
-        // The end of page and job once more, so that the printer is left in order.
-        const std::uint64_t size = spool.chunk_size(spool.chunk_count());
-        if (fseeko(file.get(), static_cast<off_t>(spool.trailer_offset()), SEEK_SET) == 0 &&
-            read_chunk(file.get(), buffer, size) && active_driver()) {
-          write_plotter_data(buffer.data(), static_cast<int>(size));
-        }
+        send(end_data, end_size);
         return;
       }
       spool_status::tick();
       const std::uint64_t size = spool.chunk_size(chunk);
-      if (!read_chunk(file.get(), buffer, size)) return;
-      if (active_driver()) write_plotter_data(buffer.data(), static_cast<int>(size));
+      if (!spool.read(offset, buffer.data(), size)) {
+        if (chunk > 0) send(end_data, end_size);
+        return;
+      }
+      send(buffer, size);
+      offset += size;
     }
   }
 }

@@ -94,8 +94,7 @@ void check_raster(Raster_Buffer& raster) {
 
 // The plot stops here rather than after the drawing when the engine is missing.
 void probe_engine() {
-  const std::u16string path = engine_folder() + kEngineLibraryFile;
-  const HMODULE engine = LoadLibraryW(path.c_str());
+  const HMODULE engine = load_engine_library();
   if (!engine) {
     MessageBoxW(nullptr, u"KX_ENG01.DLL has not been installed.", u"Serious Planora error", MB_ICONERROR | MB_OK);
     throw VX_Severe_Error(GetResourceInstance(), 102, kPictureStartWhere, u"", kRasterRevision);

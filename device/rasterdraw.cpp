@@ -106,8 +106,8 @@ bool Contour_Hold::inside(std::int64_t x, std::int64_t y, std::int32_t z) const 
 
 void throw_drawing_memory_error(const char16_t* where) {
   WCHAR text[4096];
-  LoadStringW(GetResourceInstance(), IDS_MEMORY_ALLOCATION, text, 4096);
-  throw VX_Error(GetResourceInstance(), 100, where, text, kRasterDrawRevision);
+  throw VX_Error(GetResourceInstance(), 100, where, load_resource_text(IDS_MEMORY_ALLOCATION, text, 4096),
+                 kRasterDrawRevision);
 }
 
 void RASTER_Driver::flip_row(std::int64_t&, std::int64_t& row) const { row = m_raster_height - row; }

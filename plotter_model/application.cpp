@@ -11,15 +11,6 @@ CMfcdll1App theApp;
 constexpr std::size_t kDriveSize = 3;
 constexpr std::size_t kPartSize = 256;
 
-// The language folder goes into the path of a library that is then run, so it
-// must name a folder right below the plug-in's own and nothing else.
-bool is_plain_folder_name(const CString& name) {
-  for (WCHAR c : name.str()) {
-    if (c == u'\\' || c == u'/' || c == u':') return false;
-  }
-  return name.str() != u"..";
-}
-
 // Loads <drive><folder><base name>Res.dll; false when the path does not fit or
 // the library does not load.
 HINSTANCE load_candidate(LPCWSTR drive, LPCWSTR folder, LPCWSTR base_name) {
@@ -50,6 +41,15 @@ HINSTANCE load_resource_library(HINSTANCE self) {
 }
 
 }  // namespace
+
+// The language folder goes into the paths of a library that is then run and
+// of the capability file.
+bool is_plain_folder_name(const CString& name) {
+  for (WCHAR c : name.str()) {
+    if (c == u'\\' || c == u'/' || c == u':') return false;
+  }
+  return name.str() != u"..";
+}
 
 CMfcdll1App::CMfcdll1App() : CWinApp(nullptr) {}
 

@@ -14,6 +14,10 @@ class CMfcdll1App : public CWinApp {
   HINSTANCE m_hResourceDll = nullptr;
 };
 
+// Whether a language folder name names a folder right below the plug-in's
+// own and nothing else, so that it may go into a path.
+bool is_plain_folder_name(const CString& name);
+
 // The language resource library: the module of every message id the plug-in
 // raises, and of the texts and templates it loads by id.
 HINSTANCE GetResourceInstance();

@@ -50,12 +50,15 @@ VX_String os_version() {
   return text;
 }
 
-// <drive><folder><language>\<base name>.DRC of the driver's path.
+// <drive><folder><language>\<base name>.DRC of the driver's path; empty for
+// a language name that is not a plain folder name.
 std::u16string capability_file(const VX_String& driver_path) {
+  const CString language = GetLanguage();
+  if (!is_plain_folder_name(language)) return {};
   const std::size_t size = driver_path.length() + 1;
   std::vector<WCHAR> drive(size), folder(size), base_name(size);
   _wsplitpath_s(driver_path, drive.data(), size, folder.data(), size, base_name.data(), size, nullptr, 0);
-  return std::u16string(drive.data()) + folder.data() + GetLanguage().str() + u"\\" + base_name.data() +
+  return std::u16string(drive.data()) + folder.data() + language.str() + u"\\" + base_name.data() +
          u".DRC";
 }
 
@@ -63,11 +66,14 @@ std::u16string capability_file(const VX_String& driver_path) {
 std::u16string read_text_property(PM_Object& file, const std::u16string& key) {
   const int size = file.getPropertySize(key.c_str(), -1);
   if (size <= 0 || size % 2 != 0) fail(kMsgDriverInitialization, kInitMetaCaps, u"descriptor");
-  std::vector<WCHAR> buffer(static_cast<std::size_t>(size) / 2 + 1, 0);
-  if (!file.GetProperty(key.c_str(), buffer.data(), size, -1)) {
+  const std::size_t characters = static_cast<std::size_t>(size) / 2 + 1;
+  const std::unique_ptr<WCHAR[]> buffer(new (std::nothrow) WCHAR[characters]);
+  if (!buffer) fail(kMsgDriverInitialization, kInitMetaCaps, u"descriptor");
+  buffer[characters - 1] = 0;
+  if (!file.GetProperty(key.c_str(), buffer.get(), size, -1)) {
     fail(kMsgDriverInitialization, kInitMetaCaps, u"descriptor");
   }
-  return std::u16string(buffer.data());
+  return std::u16string(buffer.get());
 }
 
 void split_compound(const std::u16string& text, VX_String& first, VX_String& second) {
@@ -111,7 +117,7 @@ void VX_RASTER_Plotter_Definition::initMetaCaps() {
   for (int feature : {3, 4, 7, 8}) model->add_feature(5, feature);
 
   const std::u16string caps_path = capability_file(driver_path);
-  std::FILE* probe = _wfopen(caps_path.c_str(), u"r");
+  std::FILE* probe = caps_path.empty() ? nullptr : _wfopen(caps_path.c_str(), u"r");
   if (!probe) fail(kMsgDriverInitialization, kInitMetaCaps, u"DRC File");
   std::fclose(probe);
 

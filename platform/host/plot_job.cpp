@@ -43,7 +43,7 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
 }  // namespace
 
 std::string describe(const VX_Exception& error) {
-  WCHAR message[512];
+  WCHAR message[512] = {};
   LoadStringW(error.module(), static_cast<UINT>(error.message_id()), message, 512);
   return utf8(message) + " (" + utf8(error.second_text()) + ", in " + error.where_ansi() + ")";
 }

@@ -55,6 +55,33 @@ const rc::Control kSpoolNothingControls[] = {
     {u"STATIC", u"Current Page", IDC_SPOOL_LOWER_TEXT, kText, 10, 36, 43, 8, 0},
 };
 
+// The pictures of the spool-status templates.
+const char* const kLogoRows[] = {
+    "################", "#..............#", "#.##..#..##..#.#", "#.#.#.#.#...#.##",
+    "#.##..#..#..##.#", "#..............#", "################",
+};
+const char* const kPrinterRows[] = {
+    "...########...", "...#......#...", "##############", "#............#",
+    "#..........#.#", "#............#", "##############", "...#......#...", "...########...",
+};
+const char* const kFileRows[] = {
+    "#######...", "#.....##..", "#.....#.#.", "#.....####", "#.####...#",
+    "#........#", "#.####...#", "#........#", "##########",
+};
+const char* const kNothingRows[] = {
+    "#........#", ".#......#.", "..#....#..", "...#..#...", "....##....",
+    "...#..#...", "..#....#..", ".#......#.", "#........#",
+};
+#define SPOOL_BITMAP(id, rows) \
+  rc::Bitmap { id, static_cast<int>(std::char_traits<char>::length(rows[0])), static_cast<int>(std::size(rows)), rows }
+const rc::Bitmap kSpoolBitmaps[] = {
+    SPOOL_BITMAP(IDB_LOGO, kLogoRows),
+    SPOOL_BITMAP(IDB_PRINTER, kPrinterRows),
+    SPOOL_BITMAP(IDB_FILE, kFileRows),
+    SPOOL_BITMAP(IDB_NOTHING, kNothingRows),
+};
+#undef SPOOL_BITMAP
+
 #define SPOOL_DIALOG(id, controls)                                                          \
   rc::Dialog {                                                                              \
     id, u"Print Spool Status", kSpoolDialogStyle, 0, 0, 287, 91, u"MS Sans Serif", 9, controls, \

@@ -4,7 +4,7 @@
 
 namespace {
 const rc::Table kResources = {
-    kStrings, std::size(kStrings), kSpoolDialogs, std::size(kSpoolDialogs), nullptr,
+    kStrings, std::size(kStrings), kSpoolDialogs, std::size(kSpoolDialogs), nullptr, kSpoolBitmaps, std::size(kSpoolBitmaps),
 };
 }  // namespace
 

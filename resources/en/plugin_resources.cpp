@@ -24,7 +24,7 @@ const rc::Version kVersion = {
 };
 
 const rc::Table kResources = {
-    kStrings, std::size(kStrings), kSpoolDialogs, std::size(kSpoolDialogs), &kVersion,
+    kStrings, std::size(kStrings), kSpoolDialogs, std::size(kSpoolDialogs), &kVersion, kSpoolBitmaps, std::size(kSpoolBitmaps),
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "device_fixture.h"
 #include "rasterdraw.h"
 
+// Beside the builder's namespace, so that the test macros find it.
+static void PrintTo(const std::pair<const char*, Host_Definition_Builder>& c, std::ostream* out) { *out << c.first; }
+
 namespace {
 
 using Entry = Host_Definition_Builder::Entry;
@@ -23,6 +26,10 @@ struct SizeCase {
   int line_width, raster_width;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+  *out << c.x_from << " to " << c.x_to << " mm at " << c.dpi << " dpi";
+}
+
 class WorkedSizes : public Device_Test, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(WorkedSizes, FollowTheRoundedArea) {
@@ -35,12 +42,15 @@ TEST_P(WorkedSizes, FollowTheRoundedArea) {
 
 INSTANTIATE_TEST_SUITE_P(Areas, WorkedSizes,
                          testing::Values(SizeCase{0, 210, 360, 2976, 2985}, SizeCase{3, 207, 360, 2891, 2900},
-                                         SizeCase{3, 207, 720, 5783, 5792}, SizeCase{0, 210, 719.9f, 5952, 5961}));
+                                         SizeCase{3, 207, 720, 5783, 5792}, SizeCase{0, 210, 719.9f, 5952, 5961},
+                                         SizeCase{5, 5, 360, 0, 9}));
 
 struct RoundingCase {
   float from, to;
   int line_width;
 };
+
+void PrintTo(const RoundingCase& c, std::ostream* out) { *out << c.from << " to " << c.to; }
 
 class Rounding : public Device_Test, public testing::WithParamInterface<RoundingCase> {};
 
@@ -133,11 +143,42 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigurationErrors,
     testing::Values(
         std::make_pair("NoResolution", Host_Definition_Builder().select(0, 1)),
-        std::make_pair("EmptyArea", millimetres(5, 5)),
         std::make_pair("NaNArea", Host_Definition_Builder().media(u"Sheet", u"mm", 1, {0, kNaN, 0, 10})),
         std::make_pair("HugeArea", dots({0, 3e9f, 0, 10})),
         std::make_pair("WidthBeyond32Bits", dots({-1073741824.0f, 1073741824.0f, 0, 10})),
         std::make_pair("NoDescription", Host_Definition_Builder().descriptions({{u"MM", 1}}))),
     [](const auto& info) { return std::string(info.param.first); });
+
+// A part of the device's own definition taken away after the intake.
+struct Missing_Part {
+  const char* name;
+  void (*remove)(VX_Plotter_Definition& definition);
+};
+
+void PrintTo(const Missing_Part& m, std::ostream* out) { *out << m.name; }
+
+class MissingParts : public Device_Test, public testing::WithParamInterface<Missing_Part> {};
+
+TEST_P(MissingParts, AreError101) {
+  take(Host_Definition_Builder());
+  GetParam().remove(*device_.m_definition);
+  expect_error(101, u"RASTER_Driver::establish_configuration", [&] { device_.establish_configuration(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, MissingParts,
+    testing::Values(Missing_Part{"ResColorMemCapabilities",
+                                 [](VX_Plotter_Definition& d) {
+                                   d.get_plotter_capabilities()->set_res_color_mem_capabilities(nullptr);
+                                 }},
+                    Missing_Part{"ResColorMemConfiguration",
+                                 [](VX_Plotter_Definition& d) {
+                                   d.get_plotter_configuration()->set_res_color_mem_configuration(nullptr);
+                                 }},
+                    Missing_Part{"SelectedEntry",
+                                 [](VX_Plotter_Definition& d) {
+                                   d.get_plotter_configuration()->get_res_color_mem_configuration()->set_selected_entry(5);
+                                 }}),
+    [](const testing::TestParamInfo<Missing_Part>& info) { return std::string(info.param.name); });
 
 }  // namespace

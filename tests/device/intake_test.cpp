@@ -1,3 +1,4 @@
+#include <cctype>
 #include "custom_items.h"
 #include "device_fixture.h"
 #include "device_globals.h"
@@ -32,6 +33,8 @@ struct Substitution {
   int change, black;
   Rules rules;
 };
+
+void PrintTo(const Substitution& s, std::ostream* out) { *out << s.name; }
 
 class Substitutions : public Device_Test, public testing::WithParamInterface<Substitution> {};
 
@@ -71,7 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                      with(kAllRulesOn, {{u"RASTER_ChangeColor", true}}),
                      {{u"RASTER_RGB_Swap1_IndexColor", 1}, {u"RASTER_RGB_Compare2_IndexColor", 1},
                       {u"RASTER_RGB_Swap2_IndexColor", 1}},
-                     1, 0, {0, 1, 0}}),
+                     1, 0, {0, 1, 0}},
+        Substitution{"RuleWithoutSwapColour",
+                     with(kAllRulesOn, {{u"RASTER_ChangeColor", true}}),
+                     {{u"RASTER_RGB_Compare1_IndexColor", 1}, {u"RASTER_RGB_Compare2_IndexColor", 1},
+                      {u"RASTER_RGB_Swap2_IndexColor", 1}},
+                     1, 0, {0, 1, 0}},
+        Substitution{"AllToBlackWithChangeColorOff", with(kAllRulesOn, {{u"RASTER_Draw2Black", true}}), kAllColors, 0,
+                     0, {0, 0, 0}}),
     [](const testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
 TEST_F(Intake, ChangeColourOffReadsNoRuleColours) {
@@ -162,6 +172,10 @@ struct FolderCase {
   std::u16string engine_folder;
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) {
+  for (char16_t c16 : c.program) *out << (c16 < 128 && std::isalnum(c16) ? char(c16) : '_');
+}
+
 class EngineFolder : public Device_Test, public testing::WithParamInterface<FolderCase> {};
 
 TEST_P(EngineFolder, IsTheProgramsFolderWithDrv) {
@@ -203,6 +217,23 @@ TEST(IntakeWithoutOutput, IsError101) {
   expect_error(101, u"RASTER_Driver::set_error_handler",
                [&] { device.set_plotter_definition(Host_Definition_Builder().build().get()); });
   expect_error(101, u"RASTER_Driver::establish_configuration", [&] { device.establish_configuration(); });
+}
+
+TEST(DeviceLifetime, ADeletedDeviceStopsBeingTheActiveOneAndLeavesAnotherAlone) {
+  Attached_Plug_In plug_in;
+  ASSERT_TRUE(plug_in.attached());
+  {
+    RASTER_Driver device;
+    device.set_active_driver(&device);
+  }
+  EXPECT_EQ(nullptr, active_driver());
+  RASTER_Driver active;
+  {
+    RASTER_Driver other;
+    active.set_active_driver(&active);
+  }
+  EXPECT_EQ(&active, active_driver());
+  active.set_active_driver(nullptr);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ TEST_F(Palette, EightBitSystemHasBackgroundCubeRampAndTable) {
   const Color_Conversion_Table& table = color_conversion_table();
   for (int i = 0; i < 256; ++i) {
     EXPECT_EQ(std::int32_t((entry(i) >> 16) & 0xFF), table[i].red) << i;
+    EXPECT_EQ(std::int32_t((entry(i) >> 8) & 0xFF), table[i].green) << i;
     EXPECT_EQ(std::int32_t(entry(i) & 0xFF), table[i].blue) << i;
   }
   EXPECT_EQ(255, table[0].red);
@@ -90,6 +91,17 @@ TEST_F(Palette, ErrorsAreSevereWithTheirLoadedText) {
     EXPECT_EQ(c.color_system, device_.m_color_system);
     EXPECT_EQ(c.color_system, int(device_.current_renderer_options().color_system()));
   }
+}
+
+TEST_F(Palette, WithoutASelectedEntryIsError101) {
+  expect_error(101, u"RASTER_Driver::spd_initialize_palette", [&] { take(system(0).select(5)); });
+}
+
+TEST_F(Palette, AMissingErrorTextIsEmptyWhateverTheBufferHeld) {
+  WCHAR buffer[8] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x', 0};
+  EXPECT_EQ(u"", std::u16string(load_resource_text(9999, buffer, 8)));
+  WCHAR text[64];
+  EXPECT_EQ(u"INTERNAL ERROR - Memory allocation", std::u16string(load_resource_text(100, text, 64)));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // the way the device allocates its scratch rows, for this test program.
 #pragma once
 
+#include <cstddef>
+
 // Makes the nth such allocation from now give null (1: the next one).
 void fail_nth_array_allocation(int n);
+// Makes the next such allocation of exactly `bytes` bytes give null.
+void fail_array_allocation_of_size(std::size_t bytes);
 void reset_array_allocation_failure();

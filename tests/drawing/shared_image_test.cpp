@@ -110,6 +110,14 @@ TEST_F(Shared_Images, RowsLandBelowTheHostPointTopRowFirst) {
   EXPECT_EQ(&device_, active_driver());
 }
 
+TEST_F(Shared_Images, TheBottomRowOfTheRasterIsTheLastWritten) {
+  build(1, 40, 30);  // rows 0 to 30
+  VX_Memory_Image image(2, 4, numbered_rows(2, 4));
+  draw(image, {5, 2, 0});  // rows 28 to 31
+  EXPECT_EQ(block(5, 6, 28, 30), drawn());
+  EXPECT_EQ(stored_row(2), pixel(5, 30));
+}
+
 TEST_F(Shared_Images, FloatPointsAreTruncatedTowardZero) {
   build(1, 100, 1000);
   VX_Memory_Image image(4, 100, numbered_rows(4, 100));
@@ -299,6 +307,18 @@ TEST_F(Shared_Images, RequestsDescribeTheFormOfTheColourSystem) {
     contour_ = nullptr;
     pen_.clip.contour_set = nullptr;
   }
+}
+
+TEST_F(Shared_Images, ATransparentSourceIsNotAskedForInTheOneBitForm) {
+  build(2);
+  set_background(0x00302010);
+  clip_to_everything();
+  VX_Memory_Image image(2, 2, filled(2, 2, kOpaqueRed));
+  image.source().transparent = 1;
+  draw(image, {0, 10, 0});
+  ASSERT_EQ(1u, image.requests().size());
+  EXPECT_EQ(1, image.requests()[0].pixel_form) << "the two-colour form";
+  EXPECT_EQ(2, image.requests()[0].bits_per_pixel);
 }
 
 TEST_F(Shared_Images, ThirtyTwoBitRequestsCarryColoursAndTheSourcesValues) {

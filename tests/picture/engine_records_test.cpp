@@ -367,6 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Setting_Case{u"InkDensity_360", -50, density, 512}, Setting_Case{u"InkDensity_360", 0, density, 1024},
         Setting_Case{u"InkDensity_360", 50, density, 1536}, Setting_Case{u"InkDensity_360", 1, density, 1034},
+        Setting_Case{u"InkDensity_360", 3, density, 1054}, Setting_Case{u"InkDensity_360", -1, density, 1013},
         Setting_Case{u"InkDensity_360", INT_MAX, density, INT_MAX},
         Setting_Case{u"InkDensity_360", INT_MIN, density, INT_MIN}, Setting_Case{u"VacuumIndex_360", 0, suction, 100},
         Setting_Case{u"VacuumIndex_360", 1, suction, 50}, Setting_Case{u"VacuumIndex_360", 2, suction, 30},

@@ -221,10 +221,24 @@ TEST_F(PictureStart, WithoutADefinitionIsError101) {
   EXPECT_FALSE(device_.m_raster.has_image());
 }
 
-TEST_F(PictureStart, AMissingEngineIsShownAndStopsThePictureBeforeTheOutputJob) {
+// Where the engine is looked for when it is not in the engine folder.
+struct Missing_Engine {
+  const char* name;
+  bool engine_beside_program;  // where a bare library name would be found
+  bool engine_folder_empty;
+};
+
+void PrintTo(const Missing_Engine& m, std::ostream* out) { *out << m.name; }
+
+class MissingEngine : public PictureStart, public testing::WithParamInterface<Missing_Engine> {};
+
+TEST_P(MissingEngine, IsShownAndStopsThePictureBeforeTheOutputJob) {
   TempDir program;
-  win32_test::set_program_path(wide(program.path() / "host"));
+  const std::filesystem::path folder = GetParam().engine_beside_program ? StagedPlugin::stage() / "drv" : program.path();
+  win32_test::set_program_path(wide(folder / "host"));
   prepare(system(1));
+  if (GetParam().engine_folder_empty) set_engine_folder(u"");
+  win32_test::reset_module_log();
   try {
     start();
     ADD_FAILURE() << "no error";
@@ -240,7 +254,15 @@ TEST_F(PictureStart, AMissingEngineIsShownAndStopsThePictureBeforeTheOutputJob) 
   EXPECT_EQ(MB_ICONERROR | MB_OK, box.type);
   EXPECT_TRUE(device_.m_raster.has_context()) << "the raster stays";
   EXPECT_FALSE(output_started());
+  for (const std::u16string& request : win32_test::load_requests()) {
+    EXPECT_NE(u"KX_ENG01.DLL", request) << "no search for the bare name";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, MissingEngine,
+                         testing::Values(Missing_Engine{"NotInTheEngineFolder", false, false},
+                                         Missing_Engine{"NoEngineFolder", true, true}),
+                         [](const testing::TestParamInfo<Missing_Engine>& info) { return info.param.name; });
 
 TEST_F(PictureStart, TheEngineIsLoadedAndFreedAgainBeforeTheOutputJobStarts) {
   prepare(system(1));
@@ -351,6 +373,14 @@ TEST_F(Substitution, InGreyTheSwapColourIsWrittenInWithItsOwnColour) {
   EXPECT_EQ((Indices{3, -1, -1}), device_.m_swap_index);
   EXPECT_EQ((Conversion_Color{255, 0, 0}), color_conversion_table()[3]);
   EXPECT_EQ((Conversion_Color{10, 10, 10}), color_conversion_table()[4]);
+}
+
+TEST_F(Substitution, DrawingToBlackCopiesEveryPaletteEntryIntoTheTable) {
+  set_palette({{3, entry_of(255, 255, 255)}});
+  set_rule(0, kWhite, kRed);
+  device_.m_draw_to_black = 1;
+  start();
+  EXPECT_EQ((Conversion_Color{255, 255, 255}), color_conversion_table()[3]) << "no rule keeps its compare colour";
 }
 
 struct Black_Case {

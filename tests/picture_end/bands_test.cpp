@@ -77,4 +77,20 @@ TEST_F(Picture_End_Test, ALineWidthOfZeroSendsNoBand) {
   EXPECT_TRUE(stream.jobs[0].pages[0].bands.empty());
 }
 
+TEST_F(Picture_End_Test, AnEmptyPrintableAreaPlotsWithoutABand) {
+  start(page(1, 0, 4), folder_output());  // x from 0 to -1: a rounded width of -1
+  EXPECT_EQ(0, device_.m_line_width);
+  EXPECT_EQ(9, device_.m_raster_width);
+  clear();
+  device_.end_picture();
+  EXPECT_TRUE(host_job_ended());
+  EXPECT_TRUE(raster_released());
+  const printer_data::Stream stream = printed();
+  ASSERT_EQ(1u, stream.jobs.size());
+  EXPECT_TRUE(stream.jobs[0].ended);
+  ASSERT_EQ(1u, stream.jobs[0].pages.size());
+  EXPECT_TRUE(stream.jobs[0].pages[0].ended);
+  EXPECT_TRUE(stream.jobs[0].pages[0].bands.empty());
+}
+
 }  // namespace

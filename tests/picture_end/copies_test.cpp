@@ -4,7 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "picture_end_fixture.h"
 #include "resource_ids.h"
@@ -59,16 +62,43 @@ TEST_F(Copies, ToAFileAreOneCopy) {
   EXPECT_TRUE(stream.jobs[0].ended);
 }
 
-TEST_F(Copies, ACopySpoolFileThatCannotBeMadeLeavesOneCopy) {
-  std::filesystem::create_directory(spool_file());
+// What may stand at the copy spool path instead of a file of its own.
+struct Spool_Obstacle {
+  const char* name;
+  void (*make)(const std::filesystem::path& spool, const std::filesystem::path& other);
+};
+
+void PrintTo(const Spool_Obstacle& o, std::ostream* out) { *out << o.name; }
+
+class SpoolObstacles : public Copies, public testing::WithParamInterface<Spool_Obstacle> {};
+
+TEST_P(SpoolObstacles, MeanNoCopySpoolFileAndOneCopy) {
+  const std::filesystem::path other = output_.path() / "other.dat";
+  std::ofstream(other) << "another file";
+  GetParam().make(spool_file(), other);
   print(3, folder_output());
   EXPECT_TRUE(host_job_ended());
   EXPECT_TRUE(raster_released());
   EXPECT_EQ(static_cast<std::size_t>(1 + kHeight), progress_.polls.size()) << "nothing was sent again";
+  const std::vector<std::uint8_t> kept = read_file(other);
+  EXPECT_EQ("another file", std::string(kept.begin(), kept.end())) << "a linked file is not written";
   const printer_data::Stream stream = printed();
   ASSERT_EQ(1u, stream.jobs.size());
   EXPECT_TRUE(stream.jobs[0].ended);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SpoolObstacles,
+    testing::Values(
+        Spool_Obstacle{"Folder", [](const auto& spool, const auto&) { std::filesystem::create_directory(spool); }},
+        Spool_Obstacle{"LinkToAnotherFile",
+                       [](const auto& spool, const auto& other) { std::filesystem::create_symlink(other, spool); }},
+        Spool_Obstacle{"DanglingLink",
+                       [](const auto& spool, const auto& other) {
+                         std::filesystem::create_symlink(other.parent_path() / "none", spool);
+                       }},
+        Spool_Obstacle{"Pipe", [](const auto& spool, const auto&) { ASSERT_EQ(0, mkfifo(spool.c_str(), 0600)); }}),
+    [](const testing::TestParamInfo<Spool_Obstacle>& info) { return info.param.name; });
 
 TEST_F(Copies, ACopySpoolFileInUseIsLeftAloneAndOneCopyIsSent) {
   std::ofstream(spool_file()) << "another plot's data";
@@ -84,29 +114,111 @@ TEST_F(Copies, ACopySpoolFileInUseIsLeftAloneAndOneCopyIsSent) {
   EXPECT_TRUE(stream.jobs[0].ended);
 }
 
-// Takes the copy spool file away while the bands are recorded into it.
-class Removing_Progress : public VX_Progress {
+// Acts on the copy spool file at its first poll after the recording, that
+// is when the further copies are being sent.
+class After_Recording_Progress : public VX_Progress {
  public:
-  explicit Removing_Progress(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit After_Recording_Progress(std::function<void()> act) : act_(std::move(act)) {}
   int status(int code) override {
-    std::filesystem::remove(file_);
+    if (copy_spool().recording()) {
+      recorded_ = true;
+    } else if (recorded_ && !acted_) {
+      acted_ = true;
+      act_();
+    }
     return VX_Progress::status(code);
   }
 
  private:
-  std::filesystem::path file_;
+  std::function<void()> act_;
+  bool recorded_ = false;
+  bool acted_ = false;
 };
 
-TEST_F(Copies, ACopySpoolFileGoneBeforeTheCopiesLeavesOneCopy) {
-  start(page(1, kWidth, kHeight).copies(3), folder_output());
-  clear();
-  Removing_Progress removing(spool_file());
-  device_.m_progress = &removing;
-  device_.end_picture();
-  EXPECT_TRUE(host_job_ended());
+class Interfered_Copies : public Copies {
+ protected:
+  // Three copies to a folder, `act` run once the recording is done.
+  void print_with(std::function<void()> act) {
+    start(page(1, kWidth, kHeight).copies(3), folder_output());
+    clear();
+    device_.m_raster.put_pixel32(1, 2, 0x000000FF);
+    After_Recording_Progress progress(std::move(act));
+    device_.m_progress = &progress;
+    device_.end_picture();
+    EXPECT_TRUE(host_job_ended());
+    EXPECT_TRUE(raster_released());
+  }
+  void expect_three_equal_copies() const {
+    const std::vector<std::uint8_t> bytes = printed_bytes();
+    ASSERT_EQ(0u, bytes.size() % 3);
+    const std::size_t copy = bytes.size() / 3;
+    const std::vector<std::uint8_t> first(bytes.begin(), bytes.begin() + copy);
+    EXPECT_EQ(first, std::vector<std::uint8_t>(bytes.begin() + copy, bytes.begin() + 2 * copy));
+    EXPECT_EQ(first, std::vector<std::uint8_t>(bytes.begin() + 2 * copy, bytes.end()));
+  }
+};
+
+TEST_F(Interfered_Copies, AnotherWriterCannotChangeTheCopiesBetweenRecordingAndSending) {
+  bool taken = false;
+  print_with([&] {
+    // Another plot would lock the file before it empties and fills it.
+    const int other = open(spool_file().c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    if (flock(other, LOCK_EX | LOCK_NB) == 0) {
+      taken = true;
+      const std::string junk(std::filesystem::file_size(spool_file()), 'x');
+      ASSERT_EQ(static_cast<ssize_t>(junk.size()), pwrite(other, junk.data(), junk.size(), 0));
+    }
+    close(other);
+    // Or put a file of its own in its place.
+    const std::filesystem::path replacement = output_.path() / "replacement";
+    std::ofstream(replacement) << std::string(std::filesystem::file_size(spool_file()), 'y');
+    std::filesystem::rename(replacement, spool_file());
+  });
+  EXPECT_FALSE(taken) << "the copy spool file was unlocked before the copies";
+  expect_three_equal_copies();
+}
+
+TEST_F(Interfered_Copies, ACopySpoolFileRemovedFromTheFolderStillGivesEveryCopy) {
+  print_with([&] { std::filesystem::remove(spool_file()); });
+  expect_three_equal_copies();
+}
+
+TEST_F(Interfered_Copies, AShortReadEndsTheCopyWithTheEndOfPageAndJob) {
+  std::uintmax_t recorded = 0;
+  print_with([&] {
+    recorded = std::filesystem::file_size(spool_file());
+    // Whoever ignores the lock: the file now ends after the first band
+    // (chunk 0 starts job and page, chunk 1 is the line waiting for its partner).
+    const Copy_Spool& spool = copy_spool();
+    std::filesystem::resize_file(spool_file(), spool.chunk_size(0) + spool.chunk_size(1) + spool.chunk_size(2));
+  });
   const printer_data::Stream stream = printed();
-  ASSERT_EQ(1u, stream.jobs.size());
-  EXPECT_TRUE(stream.jobs[0].ended);
+  ASSERT_EQ(2u, stream.jobs.size()) << "no third copy";
+  ASSERT_EQ(1u, stream.jobs[1].pages.size());
+  EXPECT_TRUE(stream.jobs[1].pages[0].ended);
+  EXPECT_TRUE(stream.jobs[1].ended);
+  EXPECT_LT(stream.jobs[1].pages[0].bands.size(), stream.jobs[0].pages[0].bands.size());
+  EXPECT_LT(printed_bytes().size(), 2 * recorded);
+}
+
+TEST(CopySpool, IsNotCompleteWhenTheFileLostRecordedBytes) {
+  TempDir folder;
+  const std::filesystem::path path = folder.path() / "korva.cpy";
+  Copy_Spool spool;
+  ASSERT_TRUE(spool.open(wide(path), 4));
+  spool.record("start", 5);
+  spool.close_chunk();
+  spool.record("end", 3);
+  spool.finish();
+  EXPECT_TRUE(spool.complete());
+  char end[3] = {};
+  ASSERT_TRUE(spool.read(spool.trailer_offset(), end, 3));
+  EXPECT_EQ("end", std::string(end, 3));
+  std::filesystem::resize_file(path, 7);
+  EXPECT_FALSE(spool.complete());
+  EXPECT_FALSE(spool.read(spool.trailer_offset(), end, 3));
+  spool.discard();
 }
 
 struct Destination {

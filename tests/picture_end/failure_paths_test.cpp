@@ -102,9 +102,19 @@ TEST_F(Failure_Paths, AnOddLastLineThatTheEngineRefusesFailsAsABand) {
   EXPECT_EQ(2u, printed().jobs.at(0).pages.at(0).bands.size());
 }
 
-TEST_F(Failure_Paths, ALineBufferThatCannotBeAllocatedIsAnError) {
+// What the picture end cannot have once the page has started.
+struct Memory_Failure {
+  const char* name;
+  void (*arrange)(RASTER_Driver& device);
+};
+
+void PrintTo(const Memory_Failure& f, std::ostream* out) { *out << f.name; }
+
+class Memory_Failures : public Failure_Paths, public testing::WithParamInterface<Memory_Failure> {};
+
+TEST_P(Memory_Failures, AreAnErrorAfterThePageStarted) {
   start_drawn(4);
-  fail_nth_array_allocation(1);
+  GetParam().arrange(device_);
   expect_end_error(u"Failed to write to memory.", [&] { device_.end_picture(); });
   expect_picture_dropped();
   EXPECT_EQ(1, engine_frees());
@@ -112,8 +122,27 @@ TEST_F(Failure_Paths, ALineBufferThatCannotBeAllocatedIsAnError) {
   const printer_data::Stream stream = printed();
   ASSERT_EQ(1u, stream.jobs.size());
   EXPECT_FALSE(stream.jobs[0].ended);
-  ASSERT_EQ(1u, stream.jobs[0].pages.size()) << "the buffer is taken once the page has started";
+  ASSERT_EQ(1u, stream.jobs[0].pages.size()) << "the buffers are taken once the page has started";
   EXPECT_TRUE(stream.jobs[0].pages[0].bands.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, Memory_Failures,
+    testing::Values(Memory_Failure{"LineBuffer", [](RASTER_Driver&) { fail_nth_array_allocation(1); }},
+                    Memory_Failure{"RowBuffer", [](RASTER_Driver&) { brix_test::fail_next_data_buffer(); }},
+                    Memory_Failure{"LineStrideBeyond32Bits",
+                                   [](RASTER_Driver& device) { device.m_line_width = 1 << 29; }}),
+    [](const testing::TestParamInfo<Memory_Failure>& info) { return info.param.name; });
+
+TEST_F(Failure_Paths, ADrawingThatLostPixelsIsAnErrorBeforeTheEngineRuns) {
+  start_drawn(4);
+  brix_test::fail_next_tile_allocation();
+  device_.m_raster.put_pixel32(1, 1, 0x000000FF);
+  expect_end_error(u"Failed to write to memory.", [&] { device_.end_picture(); });
+  expect_picture_dropped();
+  EXPECT_EQ(0, engine_loads());
+  EXPECT_TRUE(host_job_ended());
+  EXPECT_TRUE(printed_bytes().empty());
 }
 
 TEST_F(Failure_Paths, AnEngineGoneSincePictureStartIsAnErrorBeforeAnyCall) {

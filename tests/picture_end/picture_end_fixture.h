@@ -108,7 +108,7 @@ class Picture_End_Test : public Device_Test {
   void TearDown() override {
     // However the picture ended, nothing of it may stay behind.
     EXPECT_TRUE(win32_test::live_windows().empty()) << "a spool-status window is left";
-    EXPECT_FALSE(copy_spool().recording()) << "the copy spool file is left open";
+    EXPECT_FALSE(copy_spool().held()) << "the copy spool file is left open";
     EXPECT_EQ(0, brix_test::live_row_readers());
     EXPECT_EQ(0, brix_test::caller_faults()) << "an access reached outside the raster (see stderr)";
     spool_status::end();

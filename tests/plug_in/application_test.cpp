@@ -7,6 +7,7 @@
 #include "wide.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
+#include "win32/version_info.h"
 
 namespace {
 
@@ -148,5 +149,38 @@ TEST(LanguageResourcesDeepFolder, AModulePathCutAt260CharactersBuildsNoCandidate
   EXPECT_EQ(1u, win32_test::load_requests().size());
   EXPECT_EQ(1u, win32_test::message_boxes().size());
 }
+
+// The plug-in's version resource, as the host reads it.
+struct Version_Value {
+  const char* key;
+  std::u16string value;
+};
+
+void PrintTo(const Version_Value& v, std::ostream* out) { *out << v.key; }
+
+class VersionResource : public testing::TestWithParam<Version_Value> {};
+
+TEST_P(VersionResource, HoldsTheValueUnderItsOnlyTranslation) {
+  const std::u16string plugin = wide(StagedPlugin::stage() / "plotters" / (PLUGIN_NAME ".nvd"));
+  DWORD handle = 0;
+  std::vector<BYTE> block(GetFileVersionInfoSizeW(plugin.c_str(), &handle));
+  ASSERT_FALSE(block.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(plugin.c_str(), handle, DWORD(block.size()), block.data()));
+  LPVOID value = nullptr;
+  UINT length = 0;
+  const std::u16string key = u"\\StringFileInfo\\040904B0\\" + wide(std::string(GetParam().key));
+  ASSERT_TRUE(VerQueryValueW(block.data(), key.c_str(), &value, &length));
+  EXPECT_EQ(GetParam().value, static_cast<LPCWSTR>(value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, VersionResource,
+    testing::Values(Version_Value{"CompanyName", u"KORVA"},
+                    Version_Value{"FileDescription", u"Nivra Raster Printer Driver"},
+                    Version_Value{"FileVersion", u"11.1.15.0.100"}, Version_Value{"InternalName", u"KORVA"},
+                    Version_Value{"OriginalFilename", u"korva_mr402517_en14_32_11.nvd"},
+                    Version_Value{"ProductName", u"Nivra"}, Version_Value{"ProductVersion", u"11.1.15.0.100"},
+                    Version_Value{"ModulePlatform", u"1"}, Version_Value{"ModuleType", u"00000001"}),
+    [](const testing::TestParamInfo<Version_Value>& info) { return std::string(info.param.key); });
 
 }  // namespace

@@ -9,7 +9,7 @@ const rc::String kStrings[] = {
 #endif
     {IDS_MEMORY_ALLOCATION, u"INTERNAL ERROR - Memory allocation"},
 };
-const rc::Table kResources = {kStrings, std::size(kStrings), nullptr, 0, nullptr};
+const rc::Table kResources = {kStrings, std::size(kStrings), nullptr, 0, nullptr, nullptr, 0};
 }  // namespace
 
 DEFINE_MODULE_RESOURCES(kResources)

@@ -3,9 +3,12 @@
 #include <functional>
 #include <memory>
 
+#include "failing_allocation.h"
 #include "nivra/exception.h"
+#include "nivra/language.h"
 #include "nivra/property_file.h"
 #include "plugin_session.h"
+#include "win32/modules.h"
 
 namespace {
 
@@ -22,6 +25,8 @@ struct ErrorCase {
   std::u16string item;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class DefinitionErrors : public testing::TestWithParam<ErrorCase> {
  protected:
   void SetUp() override {
@@ -30,8 +35,11 @@ class DefinitionErrors : public testing::TestWithParam<ErrorCase> {
   }
   void TearDown() override {
     nivra_test::reset_plotcfg_failures();
+    nivra_test::reset_allocation_failure();
     win32_test::fail_module_file_name(0);
     win32_test::fail_version_info(0);
+    reset_array_allocation_failure();
+    SetLanguage(u"en");
   }
 };
 
@@ -50,7 +58,10 @@ TEST_P(DefinitionErrors, NameTheirMessageWhereAndItemAndLeaveNothingBehind) {
     EXPECT_EQ(c.item, error.second_text());
     EXPECT_EQ(2, error.severity());
     EXPECT_STREQ("$Workfile: rasterpldef $ $Revision: 24 $", error.revision());
-    EXPECT_NE(nullptr, error.module()) << "names the language resource library";
+    WCHAR module[1024] = {};
+    ASSERT_NE(0u, GetModuleFileNameW(error.module(), module, 1024));
+    EXPECT_EQ(PLUGIN_NAME "Res.dll", std::filesystem::path(narrow(module)).filename().string())
+        << "names the language resource library";
   }
   EXPECT_EQ(baseline, nivra_test::live_objects());
 }
@@ -58,6 +69,12 @@ TEST_P(DefinitionErrors, NameTheirMessageWhereAndItemAndLeaveNothingBehind) {
 ErrorCase creator_fails(const char* creator) {
   return {creator, [creator](PluginSession&) { nivra_test::fail_creator(creator); }, 100, kInitMetaCaps,
           u"pmeta_pmodel_pfamily"};
+}
+
+// The nth host object allocation of the definition's construction: the
+// definition itself is the first.
+ErrorCase allocation_fails(const char* name, int nth, std::u16string item) {
+  return {name, [nth](PluginSession&) { nivra_test::fail_nth_allocation(nth); }, 100, u"rasterpldef", item};
 }
 
 ErrorCase capability_file(const char* name, const std::string& content, int id, std::u16string where,
@@ -72,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         creator_fails("VK_Create_Family"),
         ErrorCase{"NoProductShoebox", [](PluginSession&) { nivra_test::fail_creator("VK_Create_Planora_Shoebox"); },
                   100, u"rasterpldef", u"product_shoebox"},
+        allocation_fails("NoPrivateFactory", 3, u"m_cf"), allocation_fails("NoCapabilities", 10, u"plotter_caps"),
+        allocation_fails("NoConfiguration", 28, u"plotter_config"),
         ErrorCase{"NoShoebox", [](PluginSession&) { nivra_test::fail_creator("VK_Create_Shoebox"); }, 100,
                   u"rasterpldef", u"shoebox"},
         ErrorCase{"PathNotRead", [](PluginSession&) { win32_test::fail_module_file_name(1); }, 103, kInitMetaCaps,
@@ -82,6 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PluginSession& s) {
                     std::filesystem::rename(s.capability_file,
                                             s.staged.folder() / StagedPlugin::capability_file_name());
+                  },
+                  103, kInitMetaCaps, u"DRC File"},
+        ErrorCase{"LanguageNameLeavingThePlugInsFolder",
+                  [](PluginSession& s) {
+                    // A language of ".." would find this file above the plug-in's folder.
+                    std::filesystem::copy_file(s.capability_file,
+                                               s.staged.folder().parent_path() / StagedPlugin::capability_file_name());
+                    SetLanguage(u"..");
                   },
                   103, kInitMetaCaps, u"DRC File"},
         capability_file("NoPrinterDirectory", "Other {\n}\n", 100, u"rasterpldef", u"pIter"),
@@ -95,7 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
         capability_file("DescriptorNotCompound", kPrinter + "    descriptor = \"KORVA\"\n    info = \"a|b\"\n" + kClose,
                         103, kInitMetaCaps, u"descriptor"),
         capability_file("InfoNotCompound", kPrinter + "    descriptor = \"a|b\"\n    info = \"ab\"\n" + kClose, 103,
-                        kInitMetaCaps, u"descriptor")),
+                        kInitMetaCaps, u"descriptor"),
+        ErrorCase{"DescriptorBufferNotAllocated",
+                  [](PluginSession& s) {
+                    // 100 characters and the terminator: a buffer of 102, 204 bytes.
+                    s.staged.add_capability_file(
+                        "en", kPrinter + "    descriptor = \"" + std::string(98, 'd') + "|m\"\n    info = \"a|b\"\n" +
+                                  kClose);
+                    fail_array_allocation_of_size(204);
+                  },
+                  103, kInitMetaCaps, u"descriptor"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(DefinitionReaderErrors, PassOnWithTheirTraceExtended) {
@@ -120,6 +156,8 @@ struct ByLineCase {
   const char* library;
   std::u16string expected;
 };
+
+void PrintTo(const ByLineCase& c, std::ostream* out) { *out << c.library; }
 
 class DefinitionByLine : public testing::TestWithParam<ByLineCase> {};
 

@@ -73,6 +73,8 @@ struct PartCase {
   std::u16string item;
 };
 
+void PrintTo(const PartCase& c, std::ostream* out) { *out << c.creator; }
+
 class MissingPart : public ModelObjects, public testing::WithParamInterface<PartCase> {};
 
 TEST_P(MissingPart, IsReportedWithItsItemAndNoTemporarySurvives) {
@@ -132,6 +134,8 @@ struct SetterCase {
   const char* setter;
   int severity;
 };
+
+void PrintTo(const SetterCase& c, std::ostream* out) { *out << c.setter << " severity " << c.severity; }
 
 class ThrowingSetter : public ModelObjects, public testing::WithParamInterface<SetterCase> {};
 

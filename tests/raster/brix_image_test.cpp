@@ -246,6 +246,33 @@ TEST_F(Brix_Image_Test, ClearDropsTheTilesAndTheImageReadsItsFillAgain) {
   EXPECT_EQ(row_pixels(*drawn.image, 40), expected);
 }
 
+TEST_F(Brix_Image_Test, AWriteWhoseTileCannotBeMadeIsLostAndReportedUntilTheNextClear) {
+  const Drawn_Image drawn = make_image(8, {50, 50});
+  drawn.context->put8(1, 1, 7);
+  brix_test::fail_next_tile_allocation();
+  drawn.context->put8(40, 40, 9);
+  EXPECT_TRUE(drawn.image->isValid());
+  EXPECT_TRUE(drawn.image->hasLostPixels());
+  EXPECT_EQ(brix_test::live_tiles(), 1);
+  EXPECT_EQ(row_pixels(*drawn.image, 40), std::vector<std::uint32_t>(50, 0));
+  drawn.context->put8(40, 40, 9);
+  EXPECT_TRUE(drawn.image->hasLostPixels()) << "a later write does not bring the lost one back";
+  drawn.image->clear();
+  EXPECT_FALSE(drawn.image->hasLostPixels());
+}
+
+TEST_F(Brix_Image_Test, AThirdValueWhoseDenseTileCannotBeMadeIsLostAndTheTileKeepsItsPixels) {
+  const Drawn_Image drawn = make_image(32, {40, 4});
+  drawn.context->put32(1, 2, 0x00302010u);
+  brix_test::fail_next_tile_allocation();
+  drawn.context->put32(2, 2, 0x00605040u);
+  EXPECT_TRUE(drawn.image->hasLostPixels());
+  EXPECT_EQ(brix_test::live_tile_bytes(), kMaskBytes32);
+  std::vector<std::uint32_t> expected(40, 0);
+  expected[1] = 0x00302010u;
+  EXPECT_EQ(row_pixels(*drawn.image, 2), expected);
+}
+
 TEST_F(Brix_Image_Test, PaletteStaysReadableAfterTheModelIsGone) {
   const std::vector<Brix::RgbColor> colors(256, Brix::RgbColor{4, 5, 6, 255});
   std::unique_ptr<Brix::DataModel> model(new (std::nothrow) Brix::RgbPaletteModel(256, colors.data()));

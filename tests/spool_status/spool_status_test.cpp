@@ -44,6 +44,10 @@ struct Destination {
   UINT template_id;
 };
 
+void PrintTo(const Destination& d, std::ostream* out) {
+  *out << (d.file_name ? "file" : "printer") << (d.device_active ? "" : ", nothing drawn");
+}
+
 class Spool_Template : public Spool_Status, public testing::WithParamInterface<Destination> {};
 
 TEST_P(Spool_Template, FollowsWhereTheDataGo) {

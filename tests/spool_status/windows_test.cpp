@@ -198,4 +198,19 @@ TEST_F(Windows, SteppingPastTheMaximumStartsOver) {
   EXPECT_EQ((std::vector<int>{40, 70, 100, 10, 40}), positions);
 }
 
+TEST_F(Windows, EveryPictureOfTheSpoolTemplatesFindsItsBitmap) {
+  for (UINT id : {IDD_SPOOL_PRINTER, IDD_SPOOL_FILE, IDD_SPOOL_NOTHING}) {
+    const HWND window = CreateDialogParamW(module_, MAKEINTRESOURCEW(id), nullptr, recording_proc, 0);
+    ASSERT_NE(nullptr, window) << id;
+    int pictures = 0;
+    for (const auto& state : win32_test::live_windows()) {
+      if (state.parent != window || (state.style & SS_BITMAP) != SS_BITMAP) continue;
+      ++pictures;
+      EXPECT_NE(0u, state.image) << "template " << id << ", control at " << state.x << "," << state.y;
+    }
+    EXPECT_EQ(2, pictures) << id;
+    DestroyWindow(window);
+  }
+}
+
 }  // namespace

@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "win32/crt.h"
+#include "win32/text.h"
 
 namespace {
 
 struct SplitCase {
   std::u16string path, drive, dir, fname, ext;
 };
+
+// A path as a test name: letters and digits, every other character "_".
+std::string name_of(const std::u16string& path) {
+  std::string name = win32::to_utf8(path);
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << name_of(c.path); }
 
 class SplitPath : public testing::TestWithParam<SplitCase> {};
 
@@ -57,6 +70,8 @@ struct MakeCase {
   const char16_t *drive, *dir, *fname, *ext;
   std::u16string expected;
 };
+
+void PrintTo(const MakeCase& c, std::ostream* out) { *out << name_of(c.expected); }
 
 class MakePath : public testing::TestWithParam<MakeCase> {};
 

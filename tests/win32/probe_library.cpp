@@ -11,7 +11,7 @@ const rc::String kStrings[] = {{1, u"one"}, {7, u"seventh string"}};
 const rc::Translation kTranslations[] = {{0x0409, 0x04B0}, {0x0409, 0x04E4}};
 const rc::VersionString kVersionStrings[] = {{u"CompanyName", u"Probe Works"}, {u"FileVersion", u"1.2.3.4"}};
 const rc::Version kVersion = {{1, 2, 3, 4}, {5, 6, 7, 8}, kTranslations, 2, kVersionStrings, 2};
-const rc::Table kResources = {kStrings, 2, nullptr, 0, &kVersion};
+const rc::Table kResources = {kStrings, 2, nullptr, 0, &kVersion, nullptr, 0};
 
 }  // namespace
 

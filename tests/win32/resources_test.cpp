@@ -41,7 +41,7 @@ TEST_F(Resources, StringsAreCopiedCutToTheBufferAndTerminated) {
   EXPECT_EQ(4, LoadStringW(module_, 7, buffer, 5));
   EXPECT_EQ(std::u16string(u"seve"), buffer);
   EXPECT_EQ(0, LoadStringW(module_, 2, buffer, 32));
-  EXPECT_EQ(u'\0', buffer[0]);
+  EXPECT_EQ(std::u16string(u"seve"), buffer) << "a missing string leaves the buffer alone";
   LPCWSTR text = nullptr;
   EXPECT_EQ(3, LoadStringW(module_, 1, reinterpret_cast<LPWSTR>(&text), 0));
   EXPECT_EQ(std::u16string(u"one"), std::u16string(text, 3));

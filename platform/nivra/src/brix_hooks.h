@@ -12,6 +12,8 @@ struct Pending_Failures {
   std::atomic<bool> invalid_image{false};
   std::atomic<bool> context{false};
   std::atomic<bool> row_reader{false};
+  std::atomic<bool> tile_allocation{false};
+  std::atomic<bool> data_buffer{false};
 };
 
 struct Live_Counts {

@@ -56,6 +56,13 @@ void Image::clear() {
   if (m_tiles) m_tiles->clear();
 }
 
+bool Image::hasLostPixels() const { return m_tiles && m_tiles->writes_lost(); }
+
+DataBuffer::DataBuffer(std::size_t size) {
+  if (brix_hooks::take(brix_hooks::pending().data_buffer)) throw std::bad_alloc();
+  m_bytes.resize(size);
+}
+
 ImageContext* Image::createContext(ImageContext::Access access, int) {
   if (brix_hooks::take(brix_hooks::pending().context)) return nullptr;
   if (!m_tiles || access != ImageContext::Write) return nullptr;

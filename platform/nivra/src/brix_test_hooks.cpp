@@ -45,6 +45,8 @@ void fail_next_image_allocation() { pending().image_allocation = true; }
 void make_next_image_invalid() { pending().invalid_image = true; }
 void fail_next_context() { pending().context = true; }
 void fail_next_row_reader() { pending().row_reader = true; }
+void fail_next_tile_allocation() { pending().tile_allocation = true; }
+void fail_next_data_buffer() { pending().data_buffer = true; }
 
 long live_data_models() { return live().data_models; }
 long live_images() { return live().images; }
@@ -62,6 +64,8 @@ void reset() {
   failures.invalid_image = false;
   failures.context = false;
   failures.row_reader = false;
+  failures.tile_allocation = false;
+  failures.data_buffer = false;
   g_faults = 0;
 }
 

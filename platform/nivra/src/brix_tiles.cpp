@@ -105,7 +105,7 @@ void TileGrid::set_fill(std::uint32_t fill) {
   // The clear bits of a mask stand for the fill they were written beside.
   if (value != m_fill) {
     for (std::int64_t i = 0; i < m_tile_count; ++i) {
-      if (m_table[i].bytes && !m_table[i].dense) make_dense(m_table[i]);
+      if (m_table[i].bytes && !m_table[i].dense && !make_dense(m_table[i])) m_writes_lost = true;
     }
   }
   m_fill = value;
@@ -130,6 +130,13 @@ void TileGrid::clear() {
     account(m_table[i], -1);
     m_table[i] = Tile{};
   }
+  m_writes_lost = false;
+}
+
+// Storage of a tile; null when it cannot be allocated (or a test asked so).
+std::unique_ptr<unsigned char[]> TileGrid::allocate(std::int64_t bytes) {
+  if (brix_hooks::take(brix_hooks::pending().tile_allocation)) return nullptr;
+  return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[static_cast<std::size_t>(bytes)]);
 }
 
 void TileGrid::account(const Tile& tile, int sign) {
@@ -171,24 +178,35 @@ void TileGrid::read(int row, int first_col, int count, unsigned char* out) const
 void TileGrid::write_span(const Span& span, const unsigned char* data) {
   Tile& tile = m_table[span.index];
   if (!tile.bytes) {
-    if (m_bits == 1) {
-      tile.bytes.reset(new unsigned char[static_cast<std::size_t>(m_tile_bytes)]);
-      for (std::int64_t offset = 0; offset < m_tile_bytes; offset += m_row_bytes)
-        std::memcpy(tile.bytes.get() + offset, m_fill_row.data(), m_fill_row.size());
-      tile.dense = true;
-    } else {
+    std::uint32_t ink = 0;
+    if (m_bits != 1) {
       // Fill written where nothing was drawn changes nothing and costs nothing.
       const std::int64_t first = span.data_bit / m_bits;
       std::int64_t k = 0;
       while (k < span.pixels && pixel(data, first + k) == m_fill) ++k;
       if (k == span.pixels) return;
-      tile.bytes.reset(new unsigned char[static_cast<std::size_t>(m_mask_bytes)]());
-      tile.ink = pixel(data, first + k);
+      ink = pixel(data, first + k);
     }
+    const bool dense = m_bits == 1;
+    std::unique_ptr<unsigned char[]> bytes = allocate(dense ? m_tile_bytes : m_mask_bytes);
+    if (!bytes) {
+      m_writes_lost = true;
+      return;
+    }
+    if (dense) {
+      for (std::int64_t offset = 0; offset < m_tile_bytes; offset += m_row_bytes)
+        std::memcpy(bytes.get() + offset, m_fill_row.data(), m_fill_row.size());
+    } else {
+      std::memset(bytes.get(), 0, static_cast<std::size_t>(m_mask_bytes));
+    }
+    tile = Tile{std::move(bytes), ink, dense};
     account(tile, +1);
   }
   if (!tile.dense && write_mask(tile, span, data)) return;
-  if (!tile.dense) make_dense(tile);
+  if (!tile.dense && !make_dense(tile)) {
+    m_writes_lost = true;
+    return;
+  }
   copy_bits(tile.bytes.get() + span.row * m_row_bytes, span.column * m_bits, data, span.data_bit,
             span.pixels * m_bits);
 }
@@ -206,14 +224,16 @@ bool TileGrid::write_mask(Tile& tile, const Span& span, const unsigned char* dat
   return true;
 }
 
-void TileGrid::make_dense(Tile& tile) {
-  std::unique_ptr<unsigned char[]> pixels(new unsigned char[static_cast<std::size_t>(m_tile_bytes)]);
+bool TileGrid::make_dense(Tile& tile) {
+  std::unique_ptr<unsigned char[]> pixels = allocate(m_tile_bytes);
+  if (!pixels) return false;
   const Span whole{0, 0, 0, 0, std::int64_t(1) << (2 * m_shift)};  // the rows one after another
   read_mask(tile, whole, pixels.get());
   account(tile, -1);
   tile.bytes = std::move(pixels);
   tile.dense = true;
   account(tile, +1);
+  return true;
 }
 
 void TileGrid::read_span(const Span& span, unsigned char* out) const {

@@ -26,11 +26,14 @@ class TileGrid {
 
   // The value (low bits_per_pixel bits) that pixels never written read as.
   void set_fill(std::uint32_t fill);
-  // Drops every tile.
+  // Drops every tile, and forgets writes lost before.
   void clear();
+  // Whether a write was lost since the last clear: its tile could not be made.
+  bool writes_lost() const { return m_writes_lost; }
 
   // Copies count packed pixels (1-bit: most significant bit first) into the
-  // row from column first_col on; the caller has checked the range.
+  // row from column first_col on; the caller has checked the range. Pixels
+  // whose tile cannot be allocated are lost (writes_lost).
   void write(int row, int first_col, int count, const unsigned char* data);
   // Copies count pixels of the row from column first_col on, packed, to out.
   void read(int row, int first_col, int count, unsigned char* out) const;
@@ -60,7 +63,9 @@ class TileGrid {
   bool write_mask(Tile& tile, const Span& span, const unsigned char* data);
   void read_span(const Span& span, unsigned char* out) const;
   void read_mask(const Tile& tile, const Span& span, unsigned char* out) const;
-  void make_dense(Tile& tile);
+  // False, the tile left as it was, when the dense tile cannot be allocated.
+  bool make_dense(Tile& tile);
+  std::unique_ptr<unsigned char[]> allocate(std::int64_t bytes);
   void account(const Tile& tile, int sign);
 
   const std::int64_t m_tiles_across;
@@ -73,6 +78,7 @@ class TileGrid {
   std::unique_ptr<Tile[]> m_table;
   std::uint32_t m_fill = 0;
   std::vector<unsigned char> m_fill_row;  // one tile row of fill pixels
+  bool m_writes_lost = false;
 };
 
 }  // namespace Brix

@@ -21,6 +21,15 @@ const Dialog* find_dialog(HMODULE module, UINT id) {
   return nullptr;
 }
 
+const Bitmap* find_bitmap(HMODULE module, UINT id) {
+  const Table* table = table_of(module);
+  if (!table) return nullptr;
+  for (std::size_t i = 0; i < table->bitmap_count; ++i) {
+    if (table->bitmaps[i].id == id) return &table->bitmaps[i];
+  }
+  return nullptr;
+}
+
 }  // namespace rc
 
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size) {
@@ -31,7 +40,6 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size) {
   }
   if (!buffer || size < 0) return 0;
   if (!text) {
-    if (size > 0) buffer[0] = 0;
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }

@@ -113,9 +113,11 @@ bool knows_every_class(const rc::Dialog& form) {
 void add_controls(HWND dialog, const rc::Dialog& form) {
   for (std::size_t i = 0; i < form.control_count; ++i) {
     const rc::Control& control = form.controls[i];
-    add_window(from_template(dialog->state.module, dialog, control.class_name, control.text, control.style,
-                             control.id, control.x, control.y, control.cx, control.cy),
-               find_class(control.class_name)->behaviour);
+    win32_test::WindowState state = from_template(dialog->state.module, dialog, control.class_name, control.text,
+                                                  control.style, control.id, control.x, control.y, control.cx,
+                                                  control.cy);
+    if (control.image && rc::find_bitmap(dialog->state.module, control.image)) state.image = control.image;
+    add_window(std::move(state), find_class(control.class_name)->behaviour);
   }
 }
 

@@ -65,7 +65,7 @@ struct Engine_Job_Params {
   std::int32_t media_code;                      // 0x3C: media column 0
   std::int32_t media_column_9;                  // 0x40
   std::int32_t one_44;                          // 0x44: 1
-  std::int32_t print_direction;                 // 0x48: media column 8, bit 4 for both directions
+  std::int32_t print_direction;                 // 0x48: media column 8, plus 4 (bit 2) for both directions
   std::uint32_t paper_flags;                    // 0x4C
   std::int32_t zero_50;                         // 0x50
   std::int32_t source_code;                     // 0x54

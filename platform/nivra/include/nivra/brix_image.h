@@ -22,7 +22,8 @@ class TileGrid;
 // Bytes that a row reader fills.
 class DataBuffer {
  public:
-  explicit DataBuffer(std::size_t size) : m_bytes(size) {}
+  // Throws std::bad_alloc when the bytes cannot be allocated.
+  explicit DataBuffer(std::size_t size);
 
   unsigned char* data() { return m_bytes.data(); }
   const unsigned char* data() const { return m_bytes.data(); }
@@ -108,6 +109,9 @@ class Image {
   static void operator delete(void* pointer, const std::nothrow_t&) noexcept;
 
   bool isValid() const { return m_tiles != nullptr; }
+  // Whether pixels written since the last clear were lost because their
+  // storage could not be allocated; writes themselves never fail.
+  bool hasLostPixels() const;
   const Size& size() const { return m_size; }
   int bitsPerPixel() const { return m_pixel_type; }
   // The model's colours for a palette image, else empty.

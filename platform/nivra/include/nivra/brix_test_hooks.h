@@ -15,6 +15,10 @@ void make_next_image_invalid();
 void fail_next_context();
 // The next createRowReader gives null.
 void fail_next_row_reader();
+// The next tile that a write needs cannot be allocated.
+void fail_next_tile_allocation();
+// The next DataBuffer cannot be allocated (std::bad_alloc).
+void fail_next_data_buffer();
 
 // Objects constructed and not yet destroyed.
 long live_data_models();

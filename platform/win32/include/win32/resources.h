@@ -33,6 +33,14 @@ struct Dialog {
   std::size_t control_count;
 };
 
+// A bitmap, one text row per pixel row: '#' a dark pixel, any other
+// character a light one.
+struct Bitmap {
+  UINT id;
+  int width, height;
+  const char* const* rows;
+};
+
 struct VersionString {
   LPCWSTR key;
   LPCWSTR value;
@@ -58,6 +66,8 @@ struct Table {
   const Dialog* dialogs;
   std::size_t dialog_count;
   const Version* version;  // may be null
+  const Bitmap* bitmaps;
+  std::size_t bitmap_count;
 };
 
 using TableProc = const Table* (*)();
@@ -66,6 +76,7 @@ constexpr const char* kTableEntry = "ModuleResources";
 // The resource table of a loaded module, or null.
 const Table* table_of(HMODULE module);
 const Dialog* find_dialog(HMODULE module, UINT id);
+const Bitmap* find_bitmap(HMODULE module, UINT id);
 
 }  // namespace rc
 
@@ -74,6 +85,7 @@ const Dialog* find_dialog(HMODULE module, UINT id);
   extern "C" WIN32_EXPORT const rc::Table* ModuleResources() { return &(table); }
 
 // Copies string `id` of the module into the buffer (cut to fit, terminated) and
-// answers its length; 0 when there is no such string. With size 0 the buffer is
+// answers its length; 0 when there is no such string, the buffer then left as
+// it was (the platform does not promise to write it). With size 0 the buffer is
 // taken as a pointer that receives the read-only text.
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int size);

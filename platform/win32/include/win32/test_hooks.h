@@ -62,6 +62,7 @@ struct WindowState {
   int id = 0;
   int x = 0, y = 0, width = 0, height = 0;
   UINT template_id = 0;  // a dialog's template
+  UINT image = 0;        // the bitmap a picture control shows, when its module has it
   bool ended = false;    // a dialog ended with EndDialog
   ProgressBarState progress;  // a progress bar's state
 };
