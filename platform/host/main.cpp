@@ -3,11 +3,11 @@
 // capability file, plots the sample sheet through the driver's print-time
 // device and turns the printer data into pictures.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -18,9 +18,11 @@
 #include "plot_job.h"
 #include "printer_data.h"
 #include "sample_sheet.h"
+#include "terminal_progress.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -31,22 +33,6 @@ std::string program_folder() {
   return win32::to_utf8(text.substr(0, text.find_last_of(u"\\/") + 1));
 }
 
-// Polled by the device while it draws and sends; shows that a long plot is moving.
-class Terminal_Progress : public VX_Progress {
- public:
-  int status(int code) override {
-    if (code == 0 && m_terminal && ++m_polls % 4096 == 0) std::fprintf(stderr, "\rplotting (%ld)", m_polls);
-    return VX_Progress::status(code);
-  }
-  ~Terminal_Progress() override {
-    if (m_terminal && m_polls >= 4096) std::fprintf(stderr, "\n");
-  }
-
- private:
-  bool m_terminal = isatty(STDERR_FILENO);
-  long m_polls = 0;
-};
-
 // User and system time of the process so far.
 double cpu_seconds() {
   rusage usage{};
@@ -55,8 +41,12 @@ double cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// full_size: pictures of every dot rather than previews that fit a screen.
 void report(const Plot_Result& result, bool full_size) {
+  // A device or a port is not read back: it may give endless data, or none.
+  if (!std::filesystem::is_regular_file(result.printer_data)) {
+    std::printf("printer data: %s (not a file; not decoded)\n", result.printer_data.string().c_str());
+    return;
+  }
   std::ifstream file(result.printer_data, std::ios::binary);
   if (!file) throw Plot_Error{"no printer data in " + result.printer_data.string()};
   const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -76,7 +66,7 @@ void report(const Plot_Result& result, bool full_size) {
       std::printf(")\n");
     }
   }
-  std::ofstream(result.folder / "printer-data.txt") << printer_data::summary(stream);
+  if (!printer_data::write_summary((result.folder / "printer-data.txt").string(), stream, error)) throw Plot_Error{error};
   std::printf("printer data: %s (%llu bytes, %zu job(s), %zu page(s))\n", result.printer_data.string().c_str(),
               static_cast<unsigned long long>(stream.bytes), stream.jobs.size(), pages);
 }
@@ -95,7 +85,7 @@ void print_model(const VX_Plotter_Definition& definition) {
   }
 }
 
-int run(const Plot_Options& options, const std::string& plugin, bool info, bool full_size, const Drawing& drawing) {
+int run(const Plot_Options& options, const std::string& plugin, bool info, const Drawing& drawing) {
   Plotter_Driver driver(win32::to_wide(plugin));
   if (!driver.loaded()) throw Plot_Error{"cannot load the plotter driver " + plugin};
   // The driver's errors are described while its language resources are loaded.
@@ -111,14 +101,17 @@ int run(const Plot_Options& options, const std::string& plugin, bool info, bool 
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const Plot_Result result = plot(driver, handler, *definition, options, drawing, &progress);
+    if (progress.write_failed()) throw Plot_Error{result.printer_data.string() + ": the printer data could not be written"};
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const double megabytes = static_cast<double>(std::filesystem::file_size(result.printer_data)) / 1e6;
+    std::error_code no_size;  // a device has none
+    const std::uintmax_t bytes = std::filesystem::file_size(result.printer_data, no_size);
+    const double megabytes = no_size ? 0 : static_cast<double>(bytes) / 1e6;
     std::printf("plotted in    %.2f s (CPU %.2f s, %.1f MB/s of printer data, peak memory %.0f MB)\n",
                 elapsed.count(), cpu_seconds() - cpu_before, megabytes / elapsed.count(),
                 static_cast<double>(usage.ru_maxrss) / 1024);
-    report(result, full_size);
+    report(result, options.full_size);
     return 0;
   } catch (const VX_Exception& error) {
     throw Plot_Error{describe(error)};
@@ -136,32 +129,26 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Plot_Options options;
-  std::string plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
-  bool info = false;
-  bool full_size = false;
-  Drawing drawing = draw_sample_sheet;
+// The options of a command line; false when it does not fit the usage.
+bool read_options(int argc, char** argv, Plot_Options& options, std::string& plugin, bool& info, Drawing& drawing) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--info" || option == "--full-size") {
-      (option == "--info" ? info : full_size) = true;
+      (option == "--info" ? info : options.full_size) = true;
       continue;
     }
-    if (i + 1 >= argc) return usage();
+    if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
     if (option == "--media") {
       options.media = value;
     } else if (option == "--source") {
       options.source = value;
     } else if (option == "--entry") {
-      options.entry = std::atoi(value.c_str());
+      options.entry = option_number(option, value, 0, INT32_MAX);
     } else if (option == "--dpi") {
-      options.dpi = std::atoi(value.c_str());
+      options.dpi = option_number(option, value, 1, INT32_MAX);
     } else if (option == "--copies") {
-      options.copies = std::atoi(value.c_str());
+      options.copies = option_number(option, value, 1, INT32_MAX);
     } else if (option == "--output") {
       options.output = value;
     } else if (option == "--item" && value.find('=') != std::string::npos) {
@@ -173,16 +160,35 @@ int main(int argc, char** argv) {
     } else if (option == "--drawing" && (value == "sample" || value == "lines")) {
       drawing = value == "lines" ? Drawing(draw_line_drawing) : Drawing(draw_sample_sheet);
     } else {
-      return usage();
+      return false;
     }
   }
+  return true;
+}
+
+// The exit status once everything is printed: output that could not be
+// written is a failure too.
+int finish(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "nivra-plot: the report could not be written\n");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Plot_Options options;
+  std::string plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
+  bool info = false;
+  Drawing drawing = draw_sample_sheet;
   win32_test::set_message_box_handler([](const win32_test::MessageBoxRecord& box) {
     const std::string caption = win32::to_utf8(box.caption);
     std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", win32::to_utf8(box.text).c_str());
     return 1;
   });
   try {
-    return run(options, plugin, info, full_size, drawing);
+    if (!read_options(argc, argv, options, plugin, info, drawing)) return usage();
+    return finish(run(options, plugin, info, drawing));
   } catch (const Plot_Error& error) {
     std::fprintf(stderr, "nivra-plot: %s\n", error.message.c_str());
   } catch (const std::exception& error) {

@@ -1,23 +1,34 @@
 #include "plot_job.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 
 #include "nivra/caps_loader.h"
 #include "nivra/exception.h"
+#include "nivra/pm_caps_loader.h"
 #include "win32/resources.h"
 #include "win32/text.h"
+#include "whole_number.h"
 
 namespace {
 
 std::string utf8(const char16_t* text) { return win32::to_utf8(text ? text : u""); }
 
 // The paper source that a media name of the model implies.
-std::u16string source_of(const std::string& media) {
-  if (media.find("Save_Roll") != std::string::npos) return u"P1";
-  if (media.find("Borderless") != std::string::npos) return u"P2";
-  if (media.find("Manual_Feed") != std::string::npos) return u"P3";
-  return u"P0";
+std::string source_of(const std::string& media) {
+  if (media.find("Save_Roll") != std::string::npos) return "P1";
+  if (media.find("Borderless") != std::string::npos) return "P2";
+  if (media.find("Manual_Feed") != std::string::npos) return "P3";
+  return "P0";
+}
+
+// The chosen paper source, one that the model offers.
+VX_String paper_source(const VX_Media_Capabilities& media, const Plot_Options& options) {
+  const VX_String source(win32::to_wide(options.source.empty() ? source_of(options.media) : options.source).c_str());
+  for (const VX_String& offered : media.get_paper_sources()) {
+    if (offered == source) return source;
+  }
+  throw Plot_Error{"--source: the model has no paper source \"" + utf8(source) + "\""};
 }
 
 // An existing folder, or a new name without an extension, is a folder.
@@ -29,12 +40,13 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
   for (const auto& [name, value] : options.items) {
     VX_Custom_Item* item = items.get(win32::to_wide(name).c_str());
     if (!item) throw Plot_Error{"no custom item \"" + name + "\""};
-    const long number = std::strtol(value.c_str(), nullptr, 0);
+    // A Long value beyond its capability's largest is passed on: the device and the dialogs define what it does.
+    const std::string option = "--item " + name;
     if (dynamic_cast<const VX_Std_Boolean_Custom_Data*>(item->get_data())) {
-      const VX_Std_Boolean_Custom_Data flag(number != 0);
+      const VX_Std_Boolean_Custom_Data flag(option_number(option, value, 0, 1) != 0);
       item->set_data(&flag);
     } else {
-      const VX_Std_Long_Custom_Data data(static_cast<std::int32_t>(number));
+      const VX_Std_Long_Custom_Data data(option_number(option, value, INT32_MIN, INT32_MAX));
       item->set_data(&data);
     }
   }
@@ -44,7 +56,9 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
 
 std::string describe(const VX_Exception& error) {
   WCHAR message[512] = {};
-  LoadStringW(error.module(), static_cast<UINT>(error.message_id()), message, 512);
+  const int length = LoadStringW(error.module(), static_cast<UINT>(error.message_id()), message, 512);
+  // The host's own libraries throw without a module: their second text is the whole message.
+  if (length <= 0) return utf8(error.second_text()) + std::string(" (in ") + error.where_ansi() + ")";
   return utf8(message) + " (" + utf8(error.second_text()) + ", in " + error.where_ansi() + ")";
 }
 
@@ -55,7 +69,11 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
   VX_Smart_Pointer<VX_Plotter_Definition> definition(factory->VK_Create_Plotter_Definition(handler));
   std::unique_ptr<VX_Caps_Loader> loader(factory->VK_Create_Caps_Loader(handler));
   if (!definition || !loader) throw Plot_Error{"the driver made no definition or caps loader"};
-  if (!loader->Load(definition, VX_Caps_Loader::Load_All)) throw Plot_Error{"the capability file could not be read"};
+  if (!loader->Load(definition, VX_Caps_Loader::Load_All)) {
+    const auto* host_loader = dynamic_cast<const PM_DRC_Caps_Loader*>(loader.get());
+    const bool told = host_loader && !host_loader->refusal().empty();
+    throw Plot_Error{"the capability file could not be read" + (told ? " (" + utf8(host_loader->refusal().c_str()) + ")" : "")};
+  }
   return definition;
 }
 
@@ -67,8 +85,7 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
   const auto media = configuration->get_media_configuration();
   media->set_media_size_name(size->get_name());
   media->set_printable_area(size->get_printable_area());
-  media->set_paper_source(options.source.empty() ? source_of(options.media).c_str()
-                                                 : win32::to_wide(options.source).c_str());
+  media->set_paper_source(paper_source(*capabilities->get_media_capabilities(), options));
   media->set_copies(options.copies);
 
   const auto entry = capabilities->get_res_color_mem_capabilities()->get_entry(options.entry);

@@ -47,9 +47,11 @@ inline Pixels block(int first_column, int last_column, int first_row, int last_r
 
 class Drawing_Test : public Device_Test {
  protected:
+  Drawing_Test() { nivra_test::record_progress(true); }
   void TearDown() override {
     EXPECT_EQ(0, brix_test::caller_faults()) << "a write reached outside the raster (see stderr)";
     nivra_test::reset_progress();
+    nivra_test::record_progress(false);
     reset_array_allocation_failure();
     brix_test::reset();
     Device_Test::TearDown();

@@ -66,6 +66,16 @@ TEST_F(Shoebox, ProgressAnswersZeroUnlessAnAbortIsAsked) {
   EXPECT_TRUE(nivra_test::progress_status_calls().empty());
 }
 
+TEST_F(Shoebox, ProgressKeepsNoRecordUnlessATestAsks) {
+  nivra_test::record_progress(false);
+  VX_Progress progress;
+  for (int poll = 0; poll < 1000; ++poll) progress.status(poll % 3);
+  EXPECT_TRUE(nivra_test::progress_status_calls().empty());
+  nivra_test::record_progress(true);
+  progress.status(2);
+  EXPECT_EQ(nivra_test::progress_status_calls(), (std::vector<int>{2}));
+}
+
 TEST_F(Shoebox, ProgressReportsAnAbortFromTheNthPollOn) {
   VX_Progress progress;
   VX_Progress other;

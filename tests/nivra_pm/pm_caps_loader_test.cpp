@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,7 +53,17 @@ class Caps_Loader : public ::testing::Test {
 
   bool load(VX_Caps_Loader::Load_Policy policy = VX_Caps_Loader::Load_All) {
     PM_DRC_Caps_Loader loader;
-    return loader.Load(definition, policy);
+    const bool loaded = loader.Load(definition, policy);
+    refusal = narrow(loader.refusal());
+    return loaded;
+  }
+
+  // The line of the file on which `text` first stands.
+  int line_of(const std::string& text) const {
+    std::ifstream in(drc, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = content.find(text);
+    return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(content.begin(), content.begin() + at, '\n'));
   }
 
   // Replaces the first `from` in the copied capability file.
@@ -85,6 +96,7 @@ class Caps_Loader : public ::testing::Test {
   std::filesystem::path drc;
   VX_Smart_Pointer<VX_Plotter_Definition> definition;
   PM_Object file{nullptr};
+  std::string refusal;  // of the last load()
 };
 
 TEST_F(Caps_Loader, FillsTheMediaCapabilitiesFromTheFile) {
@@ -265,6 +277,64 @@ TEST_F(Caps_Loader, RefusesAndLeavesTheDefinitionAsItWas) {
     if (configuration()) EXPECT_FALSE(configuration()->get_media_configuration());
     EXPECT_EQ(nivra_test::live_objects(), live);
   }
+}
+
+// A line of the model's file and what replaces it.
+struct Refused_Line {
+  const char* name;
+  const char* from;
+  const char* to;
+  const char* why;  // as the refusal tells it
+};
+
+class Refused_Lines : public Caps_Loader, public ::testing::WithParamInterface<Refused_Line> {};
+
+TEST_P(Refused_Lines, AreNamedWithTheirLine) {
+  const Refused_Line& c = GetParam();
+  const int line = line_of(c.from);
+  edit(c.from, c.to);
+  EXPECT_FALSE(load());
+  EXPECT_FALSE(capabilities()->get_media_capabilities());
+  const std::string told = ", line " + std::to_string(line) + ": " + c.why;
+  ASSERT_GE(refusal.size(), told.size()) << refusal;
+  EXPECT_EQ(told, refusal.substr(refusal.size() - told.size())) << refusal;
+  EXPECT_NE(std::string::npos, refusal.find(drc_name)) << refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Refused_Lines,
+    ::testing::Values(
+        Refused_Line{"DepthOf7", "depth = 256", "depth = 7", "depth 7 is not 2, 4 or 256 (negative for grey)"},
+        Refused_Line{"DepthOf0", "depth = 256", "depth = 0", "depth 0 is not 2, 4 or 256 (negative for grey)"},
+        Refused_Line{"VerticalResolutionOf0", "[360, 360, 720, 720]", "[360, 0, 720, 720]",
+                     "a resolution of 0 dpi or below, or above 720 dpi"},
+        Refused_Line{"NegativeVerticalResolution", "[360, 360, 720, 720]", "[360, 360, 720, -720]",
+                     "a resolution of 0 dpi or below, or above 720 dpi"},
+        Refused_Line{"ResolutionBeyondTheFinest", "[360, 360, 720, 720]", "[360, 360, 72000, 72000]",
+                     "a resolution of 0 dpi or below, or above 720 dpi"},
+        Refused_Line{"SizeOfMinus1And0", "size = [209.9733, 296.9683]", "size = [-1, 0]", "a size of 0 or below"},
+        Refused_Line{"InvertedPrintableArea", "[2.9633, 207.01, 2.9633, 294.005]", "[2.9633, 207.01, 294.005, 2.9633]",
+                     "an inverted printable area"},
+        Refused_Line{"PrintableWidthOf100000mm", "[2.9633, 207.01, 2.9633, 294.005]",
+                     "[2.9633, 100000, 2.9633, 294.005]", "a printable area beyond the largest page (49 in)"},
+        Refused_Line{"PrintableAreaWiderThanTheLargestPage", "[2.9633, 207.01, 2.9633, 294.005]",
+                     "[-1000, 1000, 2.9633, 294.005]", "a printable area beyond the largest page (49 in)"},
+        Refused_Line{"PrintableAreaFarFromThePaper", "[2.9633, 207.01, 2.9633, 294.005]",
+                     "[1000000000, 1000000001, 2.9633, 294.005]", "a printable area beyond the largest page (49 in)"},
+        Refused_Line{"SizeBeyondTheLargestPage", "size = [209.9733, 296.9683]", "size = [209.9733, 1245]",
+                     "a size beyond the largest page (49 in)"}),
+    [](const ::testing::TestParamInfo<Refused_Line>& info) { return std::string(info.param.name); });
+
+// A host configuration may hold a value beyond its capability's largest; the
+// device and the dialogs define what it does, so it stays reachable.
+TEST_F(Caps_Loader, KeepsConfiguredItemsBeyondTheirCapability) {
+  edit("VacuumIndex_360 = 0", "VacuumIndex_360 = 9");
+  edit("CartrigeOpt = 0", "CartrigeOpt = 3");
+  ASSERT_TRUE(load()) << refusal;
+  const auto* item = configuration()->get_custom_configuration()->get(u"VacuumIndex_360");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(9, dynamic_cast<const VX_Std_Long_Custom_Data&>(*item->get_data()).get_value());
+  EXPECT_TRUE(refusal.empty());
 }
 
 TEST_F(Caps_Loader, RefusesADefinitionWithoutCapabilities) {

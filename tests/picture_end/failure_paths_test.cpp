@@ -63,7 +63,7 @@ TEST_P(Engine_Failures, GiveBackEverythingAndCarryTheEngineText) {
   EXPECT_TRUE(host_job_ended());
   EXPECT_TRUE(std::filesystem::exists(spool_file())) << "made before the engine ran";
 
-  const printer_data::Stream stream = printed();
+  const printer_data::Stream stream = printed_unfinished();
   ASSERT_EQ(f.jobs, stream.jobs.size());
   if (f.jobs == 0) return;
   const printer_data::Job& job = stream.jobs[0];
@@ -99,7 +99,7 @@ TEST_F(Failure_Paths, AnOddLastLineThatTheEngineRefusesFailsAsABand) {
   expect_end_error(u"Failed to write to memory.", [&] { device_.end_picture(); });
   expect_picture_dropped();
   EXPECT_EQ(1, engine_frees());
-  EXPECT_EQ(2u, printed().jobs.at(0).pages.at(0).bands.size());
+  EXPECT_EQ(2u, printed_unfinished().jobs.at(0).pages.at(0).bands.size());
 }
 
 // What the picture end cannot have once the page has started.
@@ -119,7 +119,7 @@ TEST_P(Memory_Failures, AreAnErrorAfterThePageStarted) {
   expect_picture_dropped();
   EXPECT_EQ(1, engine_frees());
   EXPECT_TRUE(host_job_ended());
-  const printer_data::Stream stream = printed();
+  const printer_data::Stream stream = printed_unfinished();
   ASSERT_EQ(1u, stream.jobs.size());
   EXPECT_FALSE(stream.jobs[0].ended);
   ASSERT_EQ(1u, stream.jobs[0].pages.size()) << "the buffers are taken once the page has started";

@@ -163,6 +163,15 @@ class Picture_End_Test : public Device_Test {
     EXPECT_TRUE(printer_data::decode(printed_bytes(), stream, error)) << error;
     return stream;
   }
+  // The printer data of a job that a failure cut short: the decoder refuses
+  // them and still gives what came before the end.
+  printer_data::Stream printed_unfinished() const {
+    printer_data::Stream stream;
+    std::string error;
+    EXPECT_FALSE(printer_data::decode(printed_bytes(), stream, error));
+    EXPECT_NE(std::string::npos, error.find(stream.jobs.empty() ? ": no job" : ": the stream ends inside")) << error;
+    return stream;
+  }
 
   Staged_Engine engine_;
   TempDir output_;

@@ -16,6 +16,7 @@ class DeviceTest : public testing::Test {
   void SetUp() override {
     nivra_test::reset_plotcfg_failures();
     nivra_test::reset_progress();
+    nivra_test::record_progress(true);
     ASSERT_TRUE(session_.bound());
     baseline_ = nivra_test::live_objects();
     device_.reset(session_.driver().create_device());
@@ -26,6 +27,7 @@ class DeviceTest : public testing::Test {
     nivra_test::reset_plotcfg_failures();
     nivra_test::reset_allocation_failure();
     nivra_test::output_take_short_write(-1);
+    nivra_test::record_progress(false);
   }
   // The device as the plug-in built it; its fields are plain data.
   RASTER_Driver& raster() { return *static_cast<RASTER_Driver*>(device_.get()); }

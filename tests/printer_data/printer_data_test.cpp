@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "command.h"
 #include "printer_data.h"
 #include "temp_dir.h"
 
@@ -90,6 +92,7 @@ TEST(PrinterData, PagesArePngPictures) {
 struct Broken {
   const char* name;
   Bytes stream;
+  std::size_t offset;  // of the part that breaks the format, or of the end
 };
 
 class BrokenStreams : public testing::TestWithParam<Broken> {};
@@ -98,7 +101,7 @@ TEST_P(BrokenStreams, AreRefusedWithTheOffset) {
   printer_data::Stream decoded;
   std::string error;
   EXPECT_FALSE(printer_data::decode(GetParam().stream, decoded, error));
-  EXPECT_NE(std::string::npos, error.find("byte ")) << error;
+  EXPECT_EQ(0u, error.rfind("printer data, byte " + std::to_string(GetParam().offset) + ": ", 0)) << error;
 }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
@@ -108,21 +111,45 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 const Bytes kPixels(4 * 4, 0);
+const Bytes kOpenPage = concat({printer_data::job_start({}), printer_data::page_start({})});
+const std::size_t kBandAt = kOpenPage.size();
+const Bytes kWholeBand = printer_data::band({0, 0, 2, 2}, kPixels.data(), 8);
+
+// A part with that tag and payload, as they stand.
+Bytes raw_part(const char* tag, const Bytes& payload) {
+  Bytes part(tag, tag + 4);
+  for (int i = 0; i < 4; ++i) part.push_back(std::uint8_t(payload.size() >> (8 * i)));
+  append(part, payload);
+  return part;
+}
+
+// A band part with this rectangle and these bytes after it.
+Bytes raw_band(printer_data::Rect r, const Bytes& runs) {
+  Bytes payload;
+  for (std::int32_t v : {r.left, r.top, r.right, r.bottom}) {
+    for (int i = 0; i < 4; ++i) payload.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+  }
+  append(payload, runs);
+  return raw_part("KXBD", payload);
+}
+
+Bytes ended(const Bytes& page) { return concat({page, printer_data::page_end(), printer_data::job_end()}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenStreams,
     testing::Values(
-        Broken{"CutHeader", Bytes{'K', 'X', 'J'}},
+        Broken{"CutHeader", Bytes{'K', 'X', 'J'}, 0},
         Broken{"CutPart",
                [] {
                  Bytes part = printer_data::job_start({{"a", "b"}});
                  part.pop_back();
                  return part;
-               }()},
-        Broken{"UnknownTag", Bytes{'A', 'B', 'C', 'D', 0, 0, 0, 0}},
-        Broken{"BandOutsidePage", concat({printer_data::job_start({}), printer_data::band({0, 0, 2, 2}, kPixels.data(), 8)})},
+               }(),
+               0},
+        Broken{"UnknownTag", Bytes{'A', 'B', 'C', 'D', 0, 0, 0, 0}, 0},
+        Broken{"BandOutsidePage", concat({printer_data::job_start({}), printer_data::band({0, 0, 2, 2}, kPixels.data(), 8)}), 8},
         Broken{"EmptyRectangle",
-               concat({printer_data::job_start({}), printer_data::page_start({}), printer_data::band({0, 0, 0, 2}, kPixels.data(), 8)})},
+               concat({printer_data::job_start({}), printer_data::page_start({}), printer_data::band({0, 0, 0, 2}, kPixels.data(), 8)}), 16},
         Broken{"PixelsMissing",
                [] {
                  Bytes stream = concat({printer_data::job_start({}), printer_data::page_start({})});
@@ -131,9 +158,127 @@ INSTANTIATE_TEST_SUITE_P(
                  band.resize(band.size() - 4);
                  append(stream, band);
                  return stream;
-               }()},
-        Broken{"JobInsideJob", concat({printer_data::job_start({}), printer_data::job_start({})})},
-        Broken{"PageEndOutsidePage", concat({printer_data::job_start({}), printer_data::page_end()})}),
+               }(),
+               16},
+        Broken{"JobInsideJob", concat({printer_data::job_start({}), printer_data::job_start({})}), 8},
+        Broken{"PageEndOutsidePage", concat({printer_data::job_start({}), printer_data::page_end()}), 8},
+        // Sizes that must be checked before anything is allocated or rendered.
+        Broken{"HugeBandWithoutPixels", concat({kOpenPage, raw_band({0, 0, 1 << 20, 1 << 20}, {})}), kBandAt},
+        Broken{"LargestBandWithoutPixels", concat({kOpenPage, raw_band({0, 0, 36000, 36000}, {})}), kBandAt},
+        Broken{"PixelFarBeyondTheLargestPage",
+               ended(concat({kOpenPage, raw_band({999999, 999999, 1000000, 1000000}, {1, 0, 0, 0})})), kBandAt},
+        Broken{"BandJustBeyondTheLargestPage",
+               ended(concat({kOpenPage, raw_band({0, 36000, 1, 36001}, {1, 0, 0, 0})})), kBandAt},
+        // Streams that end before their jobs do.
+        Broken{"Empty", {}, 0},
+        Broken{"NoPageEnd", concat({kOpenPage, kWholeBand}), kBandAt + kWholeBand.size()},
+        Broken{"NoJobEnd", concat({kOpenPage, kWholeBand, printer_data::page_end()}), kBandAt + kWholeBand.size() + 8},
+        Broken{"CutAfterAPage",
+               concat({ended(concat({kOpenPage, kWholeBand})), printer_data::job_start({})}),
+               ended(concat({kOpenPage, kWholeBand})).size() + 8},
+        // Runs that do not fill the rows exactly.
+        Broken{"RunOfNoPixels", ended(concat({kOpenPage, raw_band({0, 0, 1, 1}, {0, 0, 0, 0, 1, 0, 0, 0})})), kBandAt},
+        Broken{"LeftoverByte", ended(concat({kOpenPage, raw_band({0, 0, 1, 1}, {1, 0, 0, 0, 7})})), kBandAt},
+        Broken{"RunAcrossRows", ended(concat({kOpenPage, raw_band({0, 0, 2, 2}, {1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0})})),
+               kBandAt},
+        Broken{"PixelsBeyondTheRectangle", ended(concat({kOpenPage, raw_band({0, 0, 1, 1}, {1, 0, 0, 0, 1, 0, 0, 0})})),
+               kBandAt},
+        // End parts carry nothing.
+        Broken{"DataInPageEnd", concat({kOpenPage, kWholeBand, raw_part("KXPE", {0})}), kBandAt + kWholeBand.size()},
+        Broken{"DataInJobEnd", concat({kOpenPage, kWholeBand, printer_data::page_end(), raw_part("KXJE", {0})}),
+               kBandAt + kWholeBand.size() + 8}),
     [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Bands of one colour each.
+Bytes solid_band(printer_data::Rect r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  const int width = r.right - r.left, rows = r.bottom - r.top;
+  Bytes pixels;
+  for (int i = 0; i < width * rows; ++i) pixels.insert(pixels.end(), {red, green, blue, 0});
+  return printer_data::band(r, pixels.data(), width * 4);
+}
+
+// The page's rows as letters: W white, R red, G green, B blue, K black.
+std::vector<std::string> letters(const Bytes& stream) {
+  printer_data::Stream decoded;
+  std::string error;
+  EXPECT_TRUE(printer_data::decode(stream, decoded, error)) << error;
+  std::vector<std::string> rows;
+  if (decoded.jobs.empty() || decoded.jobs[0].pages.empty()) return rows;
+  for (const Bytes& row : rendered_rows(decoded.jobs[0].pages[0])) {
+    std::string text;
+    for (std::size_t x = 0; x + 3 <= row.size(); x += 3) {
+      const int rgb = row[x] << 16 | row[x + 1] << 8 | row[x + 2];
+      text += rgb == 0xFFFFFF ? 'W' : rgb == 0xFF0000 ? 'R' : rgb == 0x00FF00 ? 'G' : rgb == 0x0000FF ? 'B' : 'K';
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST(PrinterData, BandsSideBySideAreBothDrawn) {
+  const Bytes stream = ended(concat({kOpenPage, solid_band({0, 0, 2, 2}, 255, 0, 0), solid_band({2, 0, 4, 2}, 0, 0, 255)}));
+  EXPECT_EQ((std::vector<std::string>{"RRBB", "RRBB"}), letters(stream));
+}
+
+TEST(PrinterData, ABandInsideAnEarlierTallerOneIsDrawnOverIt) {
+  const Bytes stream = ended(concat({kOpenPage, solid_band({0, 0, 4, 4}, 0, 255, 0), solid_band({1, 1, 3, 2}, 0, 0, 0),
+                                     solid_band({3, 5, 4, 6}, 255, 0, 0)}));
+  EXPECT_EQ((std::vector<std::string>{"GGGG", "GKKG", "GGGG", "GGGG", "WWWW", "WWWR"}), letters(stream));
+}
+
+// kx-decode as a user runs it.
+struct Decode_Run {
+  const char* name;
+  Bytes stream;
+  int file_blocks;      // 0: no limit on written files
+  int status;
+  const char* printed;  // in the summary
+  bool picture;         // left under its name
+};
+
+class Decode_Command : public testing::TestWithParam<Decode_Run> {};
+
+TEST_P(Decode_Command, ExitsWithTheStreamsStatus) {
+  const Decode_Run& run = GetParam();
+  const TempDir dir;
+  const auto data = dir.write("data.prn", std::string(run.stream.begin(), run.stream.end()));
+  const Command_Result result = run_command(
+      quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(data.string()) + " " + quoted((dir.path() / "page").string()),
+      run.file_blocks);
+  EXPECT_EQ(run.status, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.out.find(run.printed)) << result.out;
+  EXPECT_EQ(run.status != 0, std::count(result.err.begin(), result.err.end(), '\n') == 1) << result.err;
+  EXPECT_EQ(run.picture, std::filesystem::exists(dir.path() / "page-1-1.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "page-1-1.png.part"));
+}
+
+// Only files are read: a device could give endless data, a folder gives none.
+TEST(Decode_Command, RefusesWhatIsNotAFile) {
+  const TempDir dir;
+  const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(dir.path().string()));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(dir.path().string() + ": cannot be read (missing, or not a regular file)\n", result.err);
+}
+
+// A page of noise whose picture (about 3 kB) is written by the final flush alone.
+Bytes noisy_page() {
+  const Bytes pixels = lines(32, 32, [](int x, int y, int c) {
+    return std::uint8_t(((std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ std::uint32_t(c) * 83492791u) *
+                         2654435761u) >> 24);
+  });
+  return ended(concat({kOpenPage, printer_data::band({0, 0, 32, 32}, pixels.data(), 32 * 4)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Decode_Command,
+    testing::Values(Decode_Run{"Whole", ended(concat({kOpenPage, kWholeBand})), 0, 0, "2 x 2 dots", true},
+                    Decode_Run{"JobNotEnded", concat({kOpenPage, kWholeBand}), 0, 1, "(not ended)", false},
+                    Decode_Run{"Empty", {}, 0, 1, "", false},
+                    Decode_Run{"PictureOnAFullDisk", noisy_page(), 4, 1, "32 x 32 dots", false}),
+    [](const testing::TestParamInfo<Decode_Run>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,31 +1,50 @@
 // Turns a printer-data file back into one PNG picture per page and prints a
 // short summary of what it holds.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "printer_data.h"
 
-int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
-    return 2;
-  }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+namespace {
+
+// Exit status once everything is written: a summary that could not be
+// written is a failure too.
+int finish() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "kx-decode: the summary could not be written\n");
+  return 1;
+}
+
+// The whole file. Only a regular file is read: a device may give endless data.
+bool read_file(const char* path, std::vector<std::uint8_t>& data) {
+  std::error_code unknown;
+  if (!std::filesystem::is_regular_file(path, unknown)) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+int decode_file(int argc, char** argv) {
+  std::vector<std::uint8_t> data;
+  if (!read_file(argv[1], data)) {
+    std::fprintf(stderr, "%s: cannot be read (missing, or not a regular file)\n", argv[1]);
     return 1;
   }
-  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   printer_data::Stream stream;
   std::string error;
   if (!printer_data::decode(data, stream, error)) {
+    // What was read before the fault is still shown; the exit status says the stream is broken.
+    if (!stream.jobs.empty()) std::fputs(printer_data::summary(stream).c_str(), stdout);
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }
   std::fputs(printer_data::summary(stream).c_str(), stdout);
-  if (argc < 3) return 0;
+  if (argc < 3) return finish();
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p) {
       const std::string path = std::string(argv[2]) + "-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png";
@@ -36,5 +55,20 @@ int main(int argc, char** argv) {
       std::printf("picture: %s\n", path.c_str());
     }
   }
-  return 0;
+  return finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
+    return 2;
+  }
+  try {
+    return decode_file(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: not enough memory to decode it\n", argv[1]);
+    return 1;
+  }
 }

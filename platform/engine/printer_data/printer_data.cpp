@@ -1,18 +1,13 @@
 #include "printer_data.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <limits>
-#include <memory>
+#include <new>
 #include <sstream>
 
 namespace printer_data {
 
 namespace {
-
-// Bands wider or taller than this are not printer data of ours.
-constexpr std::int32_t kLargestExtent = 1 << 20;
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -127,21 +122,50 @@ std::int32_t Page::height() const {
   return height;
 }
 
-bool unpack_band(const Band& band, std::vector<std::uint8_t>& rows) {
-  const std::size_t pixels =
-      static_cast<std::size_t>(band.page.right - band.page.left) * static_cast<std::size_t>(band.page.bottom - band.page.top);
-  rows.clear();
-  rows.reserve(pixels * 3);
-  for (std::size_t i = 0; i + 4 <= band.packed.size(); i += 4) {
-    for (int k = 0; k < band.packed[i]; ++k) rows.insert(rows.end(), &band.packed[i + 1], &band.packed[i + 4]);
+void unpack_row(Band_Cursor& cursor, std::uint8_t* line) {
+  const Rect& r = cursor.band->page;
+  const std::vector<std::uint8_t>& packed = cursor.band->packed;
+  std::uint8_t* out = line + static_cast<std::size_t>(r.left) * 3;
+  for (std::int32_t x = 0; x < r.right - r.left && cursor.offset + 4 <= packed.size(); cursor.offset += 4) {
+    const std::uint8_t* run = &packed[cursor.offset];
+    for (int k = 0; k < run[0] && x < r.right - r.left; ++k, ++x, out += 3) std::memcpy(out, run + 1, 3);
   }
-  return rows.size() == pixels * 3;
 }
 
-bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
-  stream = Stream{};
-  stream.bytes = data.size();
-  std::size_t offset = 0;
+namespace {
+
+// A band's rectangle and runs, checked without unpacking: every row is
+// filled by whole runs of 1 to 255 pixels, and nothing is left over.
+std::string band_problem(const Band& band) {
+  const Rect& r = band.page;
+  if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top) return "a band's rectangle is not usable";
+  if (r.right > kLargestPageDots || r.bottom > kLargestPageDots) {
+    return "a band reaches beyond the largest page (" + std::to_string(kLargestPageDots) + " dots a side)";
+  }
+  if (band.packed.size() % 4 != 0) return "a band's runs are cut short";
+  const std::int64_t width = r.right - r.left;
+  std::int64_t rows = 0, filled = 0;
+  for (std::size_t i = 0; i < band.packed.size(); i += 4) {
+    if (band.packed[i] == 0) return "a band holds a run of no pixels";
+    if (rows == r.bottom - r.top) return "a band holds more pixels than its rectangle";
+    filled += band.packed[i];  // a run across a row's end overshoots, and the rows never add up
+    if (filled == width) filled = 0, ++rows;
+  }
+  if (rows != r.bottom - r.top || filled != 0) return "a band's pixels do not fill its rectangle";
+  return {};
+}
+
+// The state of a stream where it ends: every job ended.
+const char* end_problem(const Stream& stream) {
+  if (stream.jobs.empty()) return "no job";
+  const Job& job = stream.jobs.back();
+  if (!job.pages.empty() && !job.pages.back().ended) return "the stream ends inside a page";
+  if (!job.ended) return "the stream ends inside a job";
+  return nullptr;
+}
+
+// The parts from `offset` on, which follows the part being read.
+bool decode_parts(const std::vector<std::uint8_t>& data, Stream& stream, std::size_t& offset, std::string& error) {
   while (offset < data.size()) {
     if (data.size() - offset < 8) return error = at(offset, "a part's header is cut short"), false;
     const std::string tag(reinterpret_cast<const char*>(&data[offset]), 4);
@@ -150,6 +174,9 @@ bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& 
     if (data.size() - offset - 8 < length) return error = at(offset, "part " + tag + " is cut short"), false;
     Job* job = stream.jobs.empty() || stream.jobs.back().ended ? nullptr : &stream.jobs.back();
     Page* page = job && !job->pages.empty() && !job->pages.back().ended ? &job->pages.back() : nullptr;
+    if ((tag == kPageEnd || tag == kJobEnd) && length != 0) {
+      return error = at(offset, "part " + tag + " carries data"), false;
+    }
     if (tag == kJobStart) {
       if (job) return error = at(offset, "a job starts inside a job"), false;
       stream.jobs.push_back({parse_settings(payload, length), {}, false});
@@ -161,13 +188,7 @@ bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& 
       Band band{{std::int32_t(get32(payload)), std::int32_t(get32(payload + 4)), std::int32_t(get32(payload + 8)),
                  std::int32_t(get32(payload + 12))},
                 std::vector<std::uint8_t>(payload + 16, payload + length)};
-      const Rect& r = band.page;
-      if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || r.right > kLargestExtent ||
-          r.bottom > kLargestExtent) {
-        return error = at(offset, "a band's rectangle is not usable"), false;
-      }
-      std::vector<std::uint8_t> rows;
-      if (!unpack_band(band, rows)) return error = at(offset, "a band's pixels do not fill its rectangle"), false;
+      if (const std::string problem = band_problem(band); !problem.empty()) return error = at(offset, problem), false;
       page->bands.push_back(std::move(band));
     } else if (tag == kPageEnd) {
       if (!page) return error = at(offset, "a page ends outside a page"), false;
@@ -180,9 +201,22 @@ bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& 
     }
     offset += 8 + length;
   }
+  if (const char* problem = end_problem(stream)) return error = at(offset, problem), false;
   return true;
 }
 
+}  // namespace
+
+bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
+  stream = Stream{};
+  stream.bytes = data.size();
+  std::size_t offset = 0;
+  try {
+    return decode_parts(data, stream, offset, error);
+  } catch (const std::bad_alloc&) {
+    return error = at(offset, "not enough memory to hold the stream"), false;
+  }
+}
 std::string summary(const Stream& stream) {
   std::ostringstream out;
   out << stream.bytes << " bytes, " << stream.jobs.size() << " job(s)\n";

@@ -19,6 +19,10 @@ inline constexpr char kJobEnd[] = "KXJE";
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
+// The widest and longest page the engine describes: the largest paper of its
+// tables (36 x 48 in) at 720 dpi is 25920 x 34560 dots; 50 in leaves a margin.
+inline constexpr std::int32_t kLargestPageDots = 50 * 720;
+
 struct Rect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -33,7 +37,8 @@ std::vector<std::uint8_t> page_end();
 std::vector<std::uint8_t> job_end();
 
 // Reading. Bands keep their compressed pixels until a page is rendered, so
-// that a large page is never held whole.
+// that a large page is never held whole. Bands may share rows: each is drawn
+// in its place, a later band over an earlier one.
 struct Band {
   Rect page;
   std::vector<std::uint8_t> packed;
@@ -60,7 +65,8 @@ struct Stream {
 };
 
 // Decodes a whole stream; false with a message naming the byte offset of the
-// first part that breaks the format.
+// first part that breaks the format (or of the end, for a stream that ends
+// inside a job). `stream` then holds what was decoded before it.
 bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error);
 
 // A short text: jobs, their settings, pages with size and band count.
@@ -70,8 +76,12 @@ std::string summary(const Stream& stream);
 // band drew. Calls `row` once per row of the page.
 template <class Row_Function>
 void render(const Page& page, Row_Function row);
-// The page as a picture, scaled down by a whole factor (see render_scaled).
+
+// Files appear under their name only when written whole; false with a
+// message otherwise. A picture may be scaled down by a whole factor (see
+// render_scaled).
 bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor = 1);
+bool write_summary(const std::string& path, const Stream& stream, std::string& error);
 // The host program's pictures fit within this many pixels unless asked for full size.
 inline constexpr std::int32_t kPreviewSide = 3000;
 

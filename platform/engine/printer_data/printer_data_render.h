@@ -6,33 +6,40 @@
 
 namespace printer_data {
 
-// Unpacks one band's rows (runs of a count byte and three colour bytes).
-bool unpack_band(const Band& band, std::vector<std::uint8_t>& rows);
+// Where the next row of a band starts in its packed runs.
+struct Band_Cursor {
+  const Band* band;
+  std::size_t index;  // in the page, so that later bands are drawn over earlier ones
+  std::size_t offset = 0;
+};
+
+// Unpacks the band's next row into its columns of `line` (3 bytes a pixel).
+void unpack_row(Band_Cursor& cursor, std::uint8_t* line);
 
 template <class Row_Function>
 void render(const Page& page, Row_Function row) {
   const std::int32_t width = page.width();
   const std::int32_t height = page.height();
-  std::vector<const Band*> bands;
-  for (const Band& band : page.bands) bands.push_back(&band);
-  std::stable_sort(bands.begin(), bands.end(),
-                   [](const Band* a, const Band* b) { return a->page.top < b->page.top; });
+  std::vector<std::size_t> by_top(page.bands.size());
+  for (std::size_t i = 0; i < by_top.size(); ++i) by_top[i] = i;
+  std::stable_sort(by_top.begin(), by_top.end(), [&](std::size_t a, std::size_t b) {
+    return page.bands[a].page.top < page.bands[b].page.top;
+  });
+  std::vector<Band_Cursor> active;  // bands covering the row, in page order
   std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
-  std::vector<std::uint8_t> unpacked;
   std::size_t next = 0;
-  const Band* current = nullptr;
   for (std::int32_t y = 0; y < height; ++y) {
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [y](const Band_Cursor& c) { return c.band->page.bottom <= y; }),
+                 active.end());
+    for (; next < by_top.size() && page.bands[by_top[next]].page.top <= y; ++next) {
+      const Band_Cursor cursor{&page.bands[by_top[next]], by_top[next]};
+      active.insert(std::upper_bound(active.begin(), active.end(), cursor,
+                                     [](const Band_Cursor& a, const Band_Cursor& b) { return a.index < b.index; }),
+                    cursor);
+    }
     std::fill(line.begin(), line.end(), 255);
-    while (next < bands.size() && bands[next]->page.top <= y) {
-      current = bands[next++];
-      if (!unpack_band(*current, unpacked)) current = nullptr;
-    }
-    if (current && y < current->page.bottom && current->page.left >= 0) {
-      const std::size_t band_width = static_cast<std::size_t>(current->page.right - current->page.left);
-      const std::size_t offset = static_cast<std::size_t>(y - current->page.top) * band_width * 3;
-      std::memcpy(line.data() + static_cast<std::size_t>(current->page.left) * 3, unpacked.data() + offset,
-                  band_width * 3);
-    }
+    for (Band_Cursor& cursor : active) unpack_row(cursor, line.data());
     row(line.data());
   }
 }

@@ -70,6 +70,7 @@ struct Hook_State {
   std::set<std::u16string> where_texts;           // never shrinks: exceptions keep pointers into it
   int polls_until_abort = 0;                      // 0: no abort asked for
   bool aborted = false;
+  bool recording = false;  // a normal run polls without end: nothing is kept unless a test asks
   std::vector<int> status_calls;
   long output_limit = -1;  // bytes the next write takes; -1: all
   bool output_refused = false;
@@ -122,6 +123,12 @@ std::vector<int> progress_status_calls() {
   return hooks.status_calls;
 }
 
+void record_progress(bool on) {
+  Hook_State& hooks = state();
+  std::lock_guard<std::mutex> lock(hooks.mutex);
+  hooks.recording = on;
+}
+
 void reset_progress() {
   Hook_State& hooks = state();
   std::lock_guard<std::mutex> lock(hooks.mutex);
@@ -171,7 +178,7 @@ void setter_called(const char* setter) {
 bool progress_aborts(int code) {
   Hook_State& hooks = state();
   std::lock_guard<std::mutex> lock(hooks.mutex);
-  hooks.status_calls.push_back(code);
+  if (hooks.recording) hooks.status_calls.push_back(code);
   if (code != 0) return false;
   if (hooks.polls_until_abort > 0 && --hooks.polls_until_abort == 0) hooks.aborted = true;
   return hooks.aborted;

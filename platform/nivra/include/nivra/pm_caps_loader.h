@@ -4,6 +4,8 @@
 // first printer node under "\DPIA_directory".
 #pragma once
 
+#include <string>
+
 #include "nivra/caps_loader.h"
 
 class PM_DRC_Caps_Loader : public VX_Caps_Loader {
@@ -20,4 +22,11 @@ class PM_DRC_Caps_Loader : public VX_Caps_Loader {
   // fails while the file is read. Exceptions of the definition's setters
   // pass.
   bool Load(VX_Smart_Pointer<VX_Plotter_Definition> definition, Load_Policy policy) override;
+
+  // Why the last Load refused the file, as "<path>, line <n>: <what>" when a
+  // line is to blame; empty after a success or when it did not read a file.
+  const std::u16string& refusal() const { return m_refusal; }
+
+ private:
+  std::u16string m_refusal;
 };

@@ -48,7 +48,11 @@ void reset_plotcfg_failures();
 // and without this call, it answers 0. Polls are counted from this call.
 void progress_abort_at_poll(int nth);
 
-// The codes passed to VX_Progress::status since the last reset, in order.
+// Records the codes passed to VX_Progress::status from now on, or stops
+// recording them (the default: nothing is kept).
+void record_progress(bool on);
+
+// The codes recorded since the last reset, in order.
 std::vector<int> progress_status_calls();
 
 // Forgets the recorded status calls and any pending abort.

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "nivra/test_hooks.h"
+#include "staged_plugin.h"
+#include "temp_dir.h"
+#include "terminal_progress.h"
+
+namespace {
+
+// A folder to plot into and a copy of the staged plug-in whose capability
+// file a case may change.
+struct Setting {
+  TempDir dir;
+  StagedPlugin staged;
+  std::filesystem::path out() const { return dir.path() / "out"; }
+
+  Setting() { staged.add_resources("en"); }
+  // The model's capability file with its first `from` replaced by `to`.
+  void edit_capability_file(const std::string& from, const std::string& to) {
+    std::ifstream in(StagedPlugin::stage() / "plotters" / "en" / StagedPlugin::capability_file_name(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!from.empty()) text.replace(text.find(from), from.size(), to);
+    staged.add_capability_file("en", text);
+  }
+  Command_Result plot(const std::string& options, int file_blocks = 0) const {
+    return run_command(quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --plugin " +
+                           quoted(staged.plugin().string()) + " --output " + quoted(out().string()) + " " + options,
+                       file_blocks);
+  }
+};
+
+struct Refused_Plot {
+  const char* name;
+  std::string options;
+  const char* told;  // in the one line of error
+  std::function<void(Setting&)> arrange = [](Setting& s) { s.edit_capability_file("", ""); };
+  int file_blocks = 0;
+};
+
+class Refused_Plots : public testing::TestWithParam<Refused_Plot> {};
+
+// No summary, and nothing half-written under any name.
+void expect_no_summary(const std::filesystem::path& out) {
+  EXPECT_FALSE(std::filesystem::is_regular_file(out / "printer-data.txt"));
+  if (!std::filesystem::exists(out)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) EXPECT_NE(".part", entry.path().extension()) << entry.path();
+}
+
+TEST_P(Refused_Plots, FailWithOneLineAndLeaveNoSummary) {
+  Setting setting;
+  GetParam().arrange(setting);
+  const Command_Result result = setting.plot(GetParam().options, GetParam().file_blocks);
+  EXPECT_EQ(1, result.status) << result.out << result.err;
+  EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
+  EXPECT_EQ(0u, result.err.rfind("nivra-plot: ", 0)) << result.err;
+  EXPECT_EQ(std::string::npos, result.err.find("nivra-plot:  ")) << "an empty message: " << result.err;
+  EXPECT_NE(std::string::npos, result.err.find(GetParam().told)) << result.err;
+  expect_no_summary(setting.out());
+}
+
+const std::string k5000Nines(5000, '9');
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Refused_Plots,
+    testing::Values(
+        Refused_Plot{"CopiesNaN", "--copies NaN", "--copies: \"NaN\" is not a whole number"},
+        Refused_Plot{"CopiesEmpty", "--copies ''", "--copies: \"\" is not a whole number"},
+        Refused_Plot{"CopiesWithAnExponent", "--copies 1e3", "--copies: \"1e3\""},
+        Refused_Plot{"CopiesOf20Nines", "--copies 99999999999999999999", "--copies: \"99999999999999999999\""},
+        Refused_Plot{"EntryNaN", "--entry nan", "--entry: \"nan\""},
+        Refused_Plot{"ItemNotANumber", "--item FeedOffset_360=abc", "--item FeedOffset_360: \"abc\""},
+        Refused_Plot{"ItemOf5000Nines", "--item FeedOffset_360=" + k5000Nines, "--item FeedOffset_360: \"999"},
+        Refused_Plot{"BooleanItemOf2", "--item RASTER_ChangeColor=2", "--item RASTER_ChangeColor: \"2\""},
+        Refused_Plot{"UnknownSource", "--source P9", "--source: the model has no paper source \"P9\""},
+        Refused_Plot{"CapabilityFileSyntax", "", ".DRC, line 401: unexpected text after the statement (in PM_Object::load)",
+                     [](Setting& s) { s.edit_capability_file("copies = 1\n", "copies = 1 1\n"); }},
+        Refused_Plot{"CapabilityFileDepth", "", "the capability file could not be read (",
+                     [](Setting& s) { s.edit_capability_file("depth = 256", "depth = 7"); }},
+        Refused_Plot{"ExtremePage", "", "a printable area beyond the largest page",
+                     [](Setting& s) {
+                       s.edit_capability_file("[2.9633, 207.01, 2.9633, 294.005]", "[2.9633, 100000, 2.9633, 294.005]");
+                     }},
+        Refused_Plot{"SummaryCannotBeWritten", "", "printer-data.txt: writing failed",
+                     [](Setting& s) {
+                       s.edit_capability_file("", "");
+                       std::filesystem::create_directories(s.out() / "printer-data.txt");
+                     }},
+        // 50 kB of printer data fit, a copy takes 360 kB; the plot stops at the first write that fails.
+        Refused_Plot{"DiskFullWithManyCopies", "--copies 1000", "printer-port.prn: the printer data could not be written",
+                     [](Setting& s) { s.edit_capability_file("", ""); }, 100}),
+    [](const testing::TestParamInfo<Refused_Plot>& info) { return std::string(info.param.name); });
+
+TEST(Host_Program, PassesItemValuesBeyondTheirCapabilityOn) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const Command_Result result =
+      setting.plot("--item CartrigeOpt=3 --item BothSideProcess_360=2 --item VacuumIndex_360=9 --item RASTER_RGB_Back_Color=0xFFFFFF");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "page-1-1.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "printer-data.txt"));
+}
+
+// Nothing here asks for the test record of progress calls: a normal run's polls are not kept.
+TEST(Host_Program, ItsProgressKeepsNoRecordOfPolls) {
+  Terminal_Progress progress;
+  for (int poll = 0; poll < 1000; ++poll) progress.status(0);
+  EXPECT_TRUE(nivra_test::progress_status_calls().empty());
+}
+
+TEST(Host_Program, ItsProgressEndsThePlotAfterAFailedWrite) {
+  Terminal_Progress progress;
+  EXPECT_EQ(0, progress.status(0));
+  EXPECT_FALSE(progress.write_failed());
+  progress.status(2);
+  EXPECT_TRUE(progress.write_failed());
+  EXPECT_EQ(1, progress.status(0)) << "an abort at every later poll";
+  EXPECT_EQ(1, progress.status(0));
+}
+
+}  // namespace
