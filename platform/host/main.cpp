@@ -49,7 +49,11 @@ void report(const Plot_Result& result, bool full_size) {
   }
   std::ifstream file(result.printer_data, std::ios::binary);
   if (!file) throw Plot_Error{"no printer data in " + result.printer_data.string()};
-  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // A regular file: read at its size in one go.
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::filesystem::file_size(result.printer_data)));
+  if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    throw Plot_Error{"the printer data in " + result.printer_data.string() + " could not be read"};
+  }
   printer_data::Stream stream;
   std::string error;
   if (!printer_data::decode(data, stream, error)) throw Plot_Error{error};

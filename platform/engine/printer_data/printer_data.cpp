@@ -128,7 +128,15 @@ void unpack_row(Band_Cursor& cursor, std::uint8_t* line) {
   std::uint8_t* out = line + static_cast<std::size_t>(r.left) * 3;
   for (std::int32_t x = 0; x < r.right - r.left && cursor.offset + 4 <= packed.size(); cursor.offset += 4) {
     const std::uint8_t* run = &packed[cursor.offset];
-    for (int k = 0; k < run[0] && x < r.right - r.left; ++k, ++x, out += 3) std::memcpy(out, run + 1, 3);
+    const int count = std::min<std::int32_t>(run[0], r.right - r.left - x);
+    if (run[1] == run[2] && run[2] == run[3]) {
+      // Greys, white above all, fill their bytes at once.
+      std::memset(out, run[1], std::size_t(count) * 3);
+      x += count;
+      out += std::size_t(count) * 3;
+      continue;
+    }
+    for (int k = 0; k < count; ++k, ++x, out += 3) std::memcpy(out, run + 1, 3);
   }
 }
 
