@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -78,10 +79,10 @@ std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std:
   const std::int32_t width = page.right - page.left;
   const std::int32_t rows = page.bottom - page.top;
   // At most one run of four bytes a pixel, after the tag, length and
-  // rectangle; the room is kept from band to band.
-  thread_local std::vector<std::uint8_t> room;
-  room.resize(std::max(room.size(), 8 + 16 + std::size_t(std::max(width, 0)) * std::max(rows, 0) * 4));
-  std::uint8_t* const start = room.data();
+  // rectangle; only what is written is touched.
+  const std::unique_ptr<std::uint8_t[]> room(
+      new std::uint8_t[8 + 16 + std::size_t(std::max(width, 0)) * std::max(rows, 0) * 4]);
+  std::uint8_t* const start = room.get();
   std::uint8_t* end = start + 8;
   for (std::int32_t value : {page.left, page.top, page.right, page.bottom}) {
     const std::uint32_t word = std::uint32_t(value);
