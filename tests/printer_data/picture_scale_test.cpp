@@ -66,6 +66,22 @@ TEST(Picture_Scale, EachPixelIsTheMeanOfTheDotsItCovers) {
   EXPECT_EQ(rows[1], (Bytes{7, 128, 7, 27, 255, 7, 42, 255, 7}));
 }
 
+TEST(Picture_Scale, RowsWiderThanOneStepOfTheSumsAverageAlike) {
+  // Red is the column: each pixel of two columns and two rows averages to
+  // 2j + 0.5, rounded up.
+  const printer_data::Page page = page_of(40, 2, [](int x, int, int c) {
+    return std::uint8_t(c == 0 ? x : c == 1 ? (x == 1 ? 0 : 255) : 7);
+  });
+  std::vector<Bytes> rows;
+  printer_data::render_scaled(page, 2, [&](const std::uint8_t* row) { rows.emplace_back(row, row + 60); });
+  ASSERT_EQ(rows.size(), 1u);
+  Bytes expected;
+  for (int j = 0; j < 20; ++j) {
+    for (const int value : {2 * j + 1, j == 0 ? 128 : 255, 7}) expected.push_back(std::uint8_t(value));
+  }
+  EXPECT_EQ(rows[0], expected);
+}
+
 TEST(Picture_Scale, APictureHasTheScaledSize) {
   const printer_data::Page page = page_of(25, 13, [](int, int, int) { return std::uint8_t(0); });
   TempDir dir;
