@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace printer_data {
@@ -28,53 +27,45 @@ class Area_Average {
       : m_width(width),
         m_rows_left(height),
         m_factor(factor),
-        m_dot_sums(static_cast<std::size_t>(width) * 3),
-        m_line(static_cast<std::size_t>(scaled_size(width, factor)) * 3),
+        m_sums(static_cast<std::size_t>(scaled_size(width, factor)) * 3),
+        m_line(m_sums.size()),
         m_row(row) {}
 
-  // Each byte of the row onto its column's sum, sixteen at a time.
   void add(const std::uint8_t* dots) {
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
-    using Sums = std::uint32_t __attribute__((vector_size(64)));
-    const std::size_t count = m_dot_sums.size();
-    std::uint32_t* sums = m_dot_sums.data();
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-      Bytes bytes;
-      Sums column;
-      std::memcpy(&bytes, dots + i, sizeof bytes);
-      std::memcpy(&column, sums + i, sizeof column);
-      column += __builtin_convertvector(bytes, Sums);
-      std::memcpy(sums + i, &column, sizeof column);
+    std::uint64_t* sum = m_sums.data();
+    for (std::int32_t first = 0; first < m_width; first += m_factor, sum += 3) {
+      const std::int32_t last = std::min(first + m_factor, m_width);
+      std::uint32_t red = 0, green = 0, blue = 0;
+      for (const std::uint8_t* dot = dots + 3 * std::size_t(first); dot < dots + 3 * std::size_t(last); dot += 3) {
+        red += dot[0];
+        green += dot[1];
+        blue += dot[2];
+      }
+      sum[0] += red;
+      sum[1] += green;
+      sum[2] += blue;
     }
-    for (; i < count; ++i) sums[i] += dots[i];
     --m_rows_left;
     if (++m_rows == m_factor || m_rows_left == 0) flush();
   }
 
  private:
   void flush() {
-    const std::uint32_t* sums = m_dot_sums.data();
-    for (std::size_t out = 0; out < m_line.size(); out += 3) {
-      const std::int64_t first = std::int64_t(out / 3) * m_factor;
-      const std::int64_t columns = std::min<std::int64_t>(m_factor, m_width - first);
-      std::uint64_t total[3] = {};
-      for (std::int64_t x = first; x < first + columns; ++x) {
-        for (int c = 0; c < 3; ++c) total[c] += sums[3 * x + c];
-      }
-      const std::uint64_t dots = std::uint64_t(columns) * m_rows;
-      for (int c = 0; c < 3; ++c) m_line[out + c] = static_cast<std::uint8_t>((total[c] + dots / 2) / dots);
+    for (std::size_t i = 0; i < m_sums.size(); i += 3) {
+      const std::int64_t first = std::int64_t(i / 3) * m_factor;
+      const std::uint64_t dots = std::uint64_t(std::min<std::int64_t>(m_factor, m_width - first)) * m_rows;
+      for (std::size_t c = i; c < i + 3; ++c) m_line[c] = static_cast<std::uint8_t>((m_sums[c] + dots / 2) / dots);
     }
     m_row(m_line.data());
-    std::fill(m_dot_sums.begin(), m_dot_sums.end(), 0);
+    std::fill(m_sums.begin(), m_sums.end(), 0);
     m_rows = 0;
   }
 
   const std::int32_t m_width;
   std::int32_t m_rows_left;
   const std::int32_t m_factor;
-  std::int32_t m_rows = 0;               // added since the last row handed on
-  std::vector<std::uint32_t> m_dot_sums;  // of each column's bytes over those rows
+  std::int32_t m_rows = 0;  // added since the last row handed on
+  std::vector<std::uint64_t> m_sums;
   std::vector<std::uint8_t> m_line;
   Row_Function& m_row;
 };
