@@ -1,14 +1,71 @@
 #include "engine_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-void put(std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  pixel[0] = red;
-  pixel[1] = green;
-  pixel[2] = blue;
-  pixel[3] = 0;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "engine pixels are built as little-endian words");
+
+// An engine pixel as a word: red in the low byte, the fourth byte 0.
+constexpr std::uint32_t kWhiteWord = 0x00FFFFFF;
+
+std::uint32_t load(const std::uint8_t* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+void store(std::uint8_t* bytes, std::uint32_t word) { std::memcpy(bytes, &word, sizeof word); }
+
+std::uint32_t word_of(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16;
+}
+
+// Black and white exchanged back; other colours unchanged.
+std::uint32_t printed_colour(std::uint32_t stored) {
+  const std::uint32_t colour = stored & kWhiteWord;
+  return colour == 0 || colour == kWhiteWord ? colour ^ kWhiteWord : colour;
+}
+
+// Four pixels at a time where the compiler can: the same as printed_colour.
+using Words = std::uint32_t __attribute__((vector_size(16)));
+
+void convert_24(const std::uint8_t* row, int pixels, std::uint8_t* destination) {
+  const Words white = {kWhiteWord, kWhiteWord, kWhiteWord, kWhiteWord};
+  int k = 0;
+  for (; k + 4 <= pixels; k += 4) {
+    Words colours;
+    std::memcpy(&colours, row + 4 * k, sizeof colours);
+    colours &= white;
+    colours ^= reinterpret_cast<Words>((colours == 0) | (colours == white)) & white;
+    std::memcpy(destination + 4 * k, &colours, sizeof colours);
+  }
+  for (; k < pixels; ++k) store(destination + 4 * k, printed_colour(load(row + 4 * k)));
+}
+
+void convert_24_grey(const std::uint8_t* row, int pixels, std::uint8_t* destination) {
+  for (int k = 0; k < pixels; ++k) {
+    const std::uint32_t colour = printed_colour(load(row + 4 * k));
+    const std::uint32_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = colour >> 16;
+    const bool plain = red == green && green == blue;
+    const std::uint32_t g = plain ? red : static_cast<std::uint32_t>(grey_level(red, green, blue));
+    store(destination + 4 * k, word_of(g, g, g));
+  }
+}
+
+void convert_8(const std::uint8_t* row, int pixels, std::uint8_t* destination) {
+  std::uint32_t words[256];
+  const Color_Conversion_Table& table = color_conversion_table();
+  for (int i = 0; i < 256; ++i) words[i] = word_of(table[i].red, table[i].green, table[i].blue);
+  for (int k = 0; k < pixels; ++k) store(destination + 4 * k, words[row[k]]);
+}
+
+void convert_1(const std::uint8_t* row, int pixels, std::uint8_t* destination) {
+  for (int k = 0; k < pixels; ++k) {
+    const bool black = (row[k / 8] >> (7 - k % 8)) & 1;
+    store(destination + 4 * k, black ? 0 : kWhiteWord);
+  }
 }
 
 }  // namespace
@@ -21,31 +78,13 @@ bool convert_raster_row(Brix::RowReader& reader, Brix::DataBuffer& buffer, int b
   const int pixels = std::min(count, reader.width());
   switch (bits_per_pixel) {
     case 24:
-      for (int k = 0; k < pixels; ++k) {
-        std::uint8_t b0 = row[4 * k], b1 = row[4 * k + 1], b2 = row[4 * k + 2];
-        if (b0 == b1 && b1 == b2 && (b0 == 0 || b0 == 255)) b0 = b1 = b2 = static_cast<std::uint8_t>(255 - b0);
-        if (grey && !(b0 == b1 && b1 == b2)) {
-          const int g = grey_level(b0, b1, b2);
-          b0 = b1 = b2 = static_cast<std::uint8_t>(g);
-        }
-        put(destination + 4 * k, b0, b1, b2);
-      }
+      (grey ? convert_24_grey : convert_24)(row, pixels, destination);
       break;
-    case 8: {
-      const Color_Conversion_Table& table = color_conversion_table();
-      for (int k = 0; k < pixels; ++k) {
-        const Conversion_Color& color = table[row[k]];
-        put(destination + 4 * k, static_cast<std::uint8_t>(color.red), static_cast<std::uint8_t>(color.green),
-            static_cast<std::uint8_t>(color.blue));
-      }
+    case 8:
+      convert_8(row, pixels, destination);
       break;
-    }
     case 1:
-      for (int k = 0; k < pixels; ++k) {
-        const bool black = (row[k / 8] >> (7 - k % 8)) & 1;
-        const std::uint8_t level = black ? 0 : 255;
-        put(destination + 4 * k, level, level, level);
-      }
+      convert_1(row, pixels, destination);
       break;
     default:
       break;

@@ -35,7 +35,15 @@ std::string program_folder() {
   return win32::to_utf8(text.substr(0, text.find_last_of(u"\\/") + 1));
 }
 
-void report(const Plot_Result& result) {
+// User and system time of the process so far.
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void report(const Plot_Result& result, bool full_size) {
   // A device or a port is not read back: it may give endless data, or none.
   if (!std::filesystem::is_regular_file(result.printer_data)) {
     std::printf("printer data: %s (not a file; not decoded)\n", result.printer_data.string().c_str());
@@ -43,7 +51,11 @@ void report(const Plot_Result& result) {
   }
   std::ifstream file(result.printer_data, std::ios::binary);
   if (!file) throw Plot_Error{"no printer data in " + result.printer_data.string()};
-  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // A regular file: read at its size in one go.
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::filesystem::file_size(result.printer_data)));
+  if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    throw Plot_Error{"the printer data in " + result.printer_data.string() + " could not be read"};
+  }
   printer_data::Stream stream;
   std::string error;
   if (!printer_data::decode(data, stream, error)) throw Plot_Error{error};
@@ -52,8 +64,12 @@ void report(const Plot_Result& result) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p, ++pages) {
       const printer_data::Page& page = stream.jobs[j].pages[p];
       const auto picture = result.folder / ("page-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png");
-      if (!printer_data::write_png(picture.string(), page, error)) throw Plot_Error{error};
-      std::printf("picture:      %s (%d x %d dots)\n", picture.string().c_str(), page.width(), page.height());
+      const std::int32_t factor =
+          full_size ? 1 : printer_data::scale_factor(page.width(), page.height(), printer_data::kPreviewSide);
+      if (!printer_data::write_png(picture.string(), page, error, factor)) throw Plot_Error{error};
+      std::printf("picture:      %s (%d x %d dots", picture.string().c_str(), page.width(), page.height());
+      if (factor > 1) std::printf(", a pixel for %d x %d", factor, factor);
+      std::printf(")\n");
     }
   }
   if (!printer_data::write_summary((result.folder / "printer-data.txt").string(), stream, error)) throw Plot_Error{error};
@@ -132,6 +148,7 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     if (!run_options.dialog_script.empty()) run_dialog_script(*definition, run_options.dialog_script);
     if (!run_options.plot) return 0;
     Terminal_Progress progress;
+    const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const Plot_Result result = plot(driver, handler, *definition, options, drawing, &progress);
     if (progress.write_failed()) throw Plot_Error{result.printer_data.string() + ": the printer data could not be written"};
@@ -141,9 +158,10 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     std::error_code no_size;  // a device has none
     const std::uintmax_t bytes = std::filesystem::file_size(result.printer_data, no_size);
     const double megabytes = no_size ? 0 : static_cast<double>(bytes) / 1e6;
-    std::printf("plotted in    %.2f s (%.1f MB/s of printer data, peak memory %.0f MB)\n", elapsed.count(),
-                megabytes / elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024);
-    report(result);
+    std::printf("plotted in    %.2f s (CPU %.2f s, %.1f MB/s of printer data, peak memory %.0f MB)\n",
+                elapsed.count(), cpu_seconds() - cpu_before, megabytes / elapsed.count(),
+                static_cast<double>(usage.ru_maxrss) / 1024);
+    report(result, options.full_size);
     return 0;
   } catch (const VX_Exception& error) {
     throw Plot_Error{describe(error)};
@@ -157,7 +175,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
                "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
-               "                  [--plugin PATH] [--drawing sample|lines] [--info]\n"
+               "                  [--plugin PATH] [--drawing sample|lines] [--full-size] [--info]\n"
                "                  [--configure SCRIPT] [--no-plot]\n");
   return 2;
 }
@@ -168,6 +186,10 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
     const std::string option = argv[i];
     if (option == "--info") {
       run_options.info = true;
+      continue;
+    }
+    if (option == "--full-size") {
+      options.full_size = true;
       continue;
     }
     if (option == "--no-plot") {

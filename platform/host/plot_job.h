@@ -22,6 +22,7 @@ struct Plot_Options {
   int copies = 1;
   std::filesystem::path output = "out";  // a folder (a printer port) or a file
   std::vector<std::pair<std::string, std::string>> items;  // custom items, NAME=VALUE
+  bool full_size = false;  // pictures of every dot rather than previews that fit a screen
 };
 
 // What stops a plot, as one line.

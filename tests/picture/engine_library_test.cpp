@@ -271,7 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Band_Fault{"Stride", {0, 0, kWidth, 2}, {0, 2, kWidth, 4}, kWidth * 3, 0, 0, -1},
                     Band_Fault{"Reserved", {0, 0, kWidth, 2}, {0, 2, kWidth, 4}, kWidth * 4, 1, 0, -1},
                     Band_Fault{"Zeros", {0, 0, kWidth, 2}, {0, 2, kWidth, 4}, kWidth * 4, 0, 1, -1},
-                    Band_Fault{"FourthByte", {0, 0, kWidth, 2}, {0, 2, kWidth, 4}, kWidth * 4, 0, 0, 4 * kWidth + 7}),
+                    Band_Fault{"FourthByte", {0, 0, kWidth, 2}, {0, 2, kWidth, 4}, kWidth * 4, 0, 0, 4 * kWidth + 7},
+                    Band_Fault{"FourthByteOfTheLastPixel", {0, 0, kWidth, 2}, {0, 2, kWidth, 4}, kWidth * 4, 0, 0,
+                               8 * kWidth - 1}),
     [](const testing::TestParamInfo<Band_Fault>& info) { return info.param.name; });
 
 TEST_F(EngineLibrary, HoldsCallsToTheirOrder) {

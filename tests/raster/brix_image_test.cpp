@@ -2,7 +2,9 @@
 // tests: bit packing, tiles, fill pixels, row readers and caller faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +40,9 @@ Drawn_Image make_image(int bits, Brix::Size size, int tile_size = 5, bool fill_u
 std::uint32_t all_ones(int bits) { return bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
 
 using Brix_Image_Test = Brix_Test;
+
+// A 32 x 32 tile that holds the fill and one other value: a bit a pixel.
+constexpr long long kMaskBytes32 = 32 * 32 / 8;
 
 TEST(Brix_Model_Test, OnlyTheSupportedDepthsGiveAPixelType) {
   struct Case {
@@ -144,7 +149,7 @@ TEST_F(Brix_Image_Test, PixelsBesideATileCornerGoToFourTiles) {
   drawn.context->put32(31, 32, 0x33);
   drawn.context->put32(32, 32, 0x44);
   EXPECT_EQ(brix_test::live_tiles(), 4);
-  EXPECT_EQ(brix_test::live_tile_bytes(), 4 * 32 * 32 * 4);
+  EXPECT_EQ(brix_test::live_tile_bytes(), 4 * kMaskBytes32);
 
   const std::vector<std::uint32_t> upper = row_pixels(*drawn.image, 31);
   const std::vector<std::uint32_t> lower = row_pixels(*drawn.image, 32);
@@ -155,9 +160,71 @@ TEST_F(Brix_Image_Test, PixelsBesideATileCornerGoToFourTiles) {
   EXPECT_EQ(row_pixels(*drawn.image, 30), std::vector<std::uint32_t>(100, 0));
 }
 
+// What one tile holds after a few writes: the fill and one other value stay
+// a bit a pixel; a third value makes the tile dense, every pixel kept.
+struct Tile_Form_Case {
+  const char* name;
+  int bits;
+  std::vector<std::uint32_t> row;  // written to row 3 from column 0; 0 is the fill
+  long long tile_bytes;            // of the one tile afterwards
+};
+
+void PrintTo(const Tile_Form_Case& c, std::ostream* out) { *out << c.name; }
+
+class Tile_Forms : public Brix_Image_Test, public testing::WithParamInterface<Tile_Form_Case> {};
+
+TEST_P(Tile_Forms, KeepEveryPixelInTheirLeastForm) {
+  const Tile_Form_Case& c = GetParam();
+  const Drawn_Image drawn = make_image(c.bits, {32, 32});
+  const unsigned char fill[4] = {};
+  drawn.context->putRow(0, 0, 1, fill);  // the fill where nothing was drawn costs nothing
+  EXPECT_EQ(brix_test::live_tiles(), 0);
+
+  std::vector<unsigned char> packed(c.row.size() * c.bits / 8);
+  for (std::size_t i = 0; i < c.row.size(); ++i) std::memcpy(&packed[i * c.bits / 8], &c.row[i], c.bits / 8);
+  drawn.context->putRow(3, 0, static_cast<int>(c.row.size()), packed.data());
+  drawn.context->putRow(3, 1, 1, fill);
+  EXPECT_EQ(brix_test::live_tile_bytes(), c.tile_bytes);
+
+  std::vector<std::uint32_t> expected(32, 0);
+  std::copy(c.row.begin(), c.row.end(), expected.begin());
+  expected[1] = 0;
+  EXPECT_EQ(row_pixels(*drawn.image, 3), expected);
+  EXPECT_EQ(row_pixels(*drawn.image, 2), std::vector<std::uint32_t>(32, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, Tile_Forms,
+    testing::Values(Tile_Form_Case{"OneInk8", 8, {0, 5, 5, 0, 5, 0, 0, 0, 0, 5}, 32 * 32 / 8},
+                    Tile_Form_Case{"ThirdValue8", 8, {5, 5, 0, 7, 5, 0, 0, 0, 0, 5}, 32 * 32},
+                    Tile_Form_Case{"OneInk32", 32, {0x01020304, 0, 0x01020304}, 32 * 32 / 8},
+                    Tile_Form_Case{"ThirdValue32", 32, {0x01020304, 0, 0xFF020304, 0x01020304}, 32 * 32 * 4},
+                    Tile_Form_Case{"OnlyFill32", 32, {0, 0, 0}, 0}),
+    [](const testing::TestParamInfo<Tile_Form_Case>& info) { return info.param.name; });
+
+TEST_F(Brix_Image_Test, PixelsBesideOneDrawnOnAFillOtherThanZeroReadThatFill) {
+  const Drawn_Image drawn = make_image(32, {40, 4}, 5, true);
+  drawn.context->put32(3, 1, 0x00302010u);
+  std::vector<std::uint32_t> expected(40, 0xFFFFFFFFu);
+  expected[3] = 0x00302010u;
+  EXPECT_EQ(row_pixels(*drawn.image, 1), expected);
+}
+
+TEST_F(Brix_Image_Test, PixelsDrawnBeforeANewFillKeepTheFillTheyWereDrawnBeside) {
+  const Drawn_Image drawn = make_image(8, {64, 8});
+  drawn.context->put8(1, 2, 9);
+  Brix::ImagePixel ones(Attributes::Pixel8);
+  drawn.image->setFillPixel(ones);  // never set: all ones
+  std::vector<std::uint32_t> expected(64, 0xFF);
+  std::fill(expected.begin(), expected.begin() + 32, 0);  // the drawn tile
+  expected[1] = 9;
+  EXPECT_EQ(row_pixels(*drawn.image, 2), expected);
+}
+
 TEST_F(Brix_Image_Test, TileSizeSetsTheTileEdge) {
   const Drawn_Image drawn = make_image(8, {100, 100}, 3);
-  const std::vector<unsigned char> row(20, 7);
+  std::vector<unsigned char> row(20);
+  for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i + 1);  // dense tiles
   drawn.context->putRow(9, 6, 20, row.data());  // columns 6-25: tiles 0 to 3 of 8 pixels
   EXPECT_EQ(brix_test::live_tiles(), 4);
   EXPECT_EQ(brix_test::live_tile_bytes(), 4 * 8 * 8);
@@ -192,6 +259,18 @@ TEST_F(Brix_Image_Test, AWriteWhoseTileCannotBeMadeIsLostAndReportedUntilTheNext
   EXPECT_TRUE(drawn.image->hasLostPixels()) << "a later write does not bring the lost one back";
   drawn.image->clear();
   EXPECT_FALSE(drawn.image->hasLostPixels());
+}
+
+TEST_F(Brix_Image_Test, AThirdValueWhoseDenseTileCannotBeMadeIsLostAndTheTileKeepsItsPixels) {
+  const Drawn_Image drawn = make_image(32, {40, 4});
+  drawn.context->put32(1, 2, 0x00302010u);
+  brix_test::fail_next_tile_allocation();
+  drawn.context->put32(2, 2, 0x00605040u);
+  EXPECT_TRUE(drawn.image->hasLostPixels());
+  EXPECT_EQ(brix_test::live_tile_bytes(), kMaskBytes32);
+  std::vector<std::uint32_t> expected(40, 0);
+  expected[1] = 0x00302010u;
+  EXPECT_EQ(row_pixels(*drawn.image, 2), expected);
 }
 
 TEST_F(Brix_Image_Test, PaletteStaysReadableAfterTheModelIsGone) {

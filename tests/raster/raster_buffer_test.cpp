@@ -374,10 +374,11 @@ TEST_F(Raster_Test, CreationFailuresLeaveTheStatesTheCallersTest) {
 }
 
 TEST_F(Raster_Test, MemoryGrowsWithWhatIsDrawnNotWithThePage) {
-  // An A0 page at 720 dpi; 32-pixel tiles of 4 bytes a pixel.
+  // An A0 page at 720 dpi; 32-pixel tiles, a bit a pixel while a tile
+  // holds one colour besides the undrawn one.
   constexpr int a0_width = 23811;
   constexpr int a0_height = 33676;
-  constexpr long tile_bytes = 32 * 32 * 4;
+  constexpr long tile_bytes = 32 * 32 / 8;
   Raster_Buffer raster;
   raster.create_image(a0_width, a0_height, 3, 3, 3);
   ASSERT_TRUE(raster.is_image_valid());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -15,6 +16,28 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 std::uint32_t get32(const std::uint8_t* in) {
   return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "band rectangles are copied as little-endian words");
+
+// Red, green and blue of a 4-byte pixel.
+std::uint32_t pixel_colour(const std::uint8_t* pixel) {
+  std::uint32_t word;
+  std::memcpy(&word, pixel, sizeof word);
+  return word & 0x00FFFFFF;
+}
+
+// The colours of two pixels side by side, as one word.
+std::uint64_t pair_colours(const std::uint8_t* pixels) {
+  std::uint64_t words;
+  std::memcpy(&words, pixels, sizeof words);
+  return words & 0x00FFFFFF00FFFFFFu;
+}
+
+// Whether eight pixels all have the colours of the pair.
+bool eight_alike(const std::uint8_t* pixels, std::uint64_t pair) {
+  return ((pair_colours(pixels) ^ pair) | (pair_colours(pixels + 8) ^ pair) | (pair_colours(pixels + 16) ^ pair) |
+          (pair_colours(pixels + 24) ^ pair)) == 0;
 }
 
 std::vector<std::uint8_t> part(const char* tag, const std::vector<std::uint8_t>& payload) {
@@ -53,21 +76,39 @@ std::vector<std::uint8_t> page_end() { return part(kPageEnd, {}); }
 std::vector<std::uint8_t> job_end() { return part(kJobEnd, {}); }
 
 std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride) {
-  std::vector<std::uint8_t> payload;
-  for (std::int32_t value : {page.left, page.top, page.right, page.bottom}) put32(payload, std::uint32_t(value));
   const std::int32_t width = page.right - page.left;
-  for (std::int32_t y = 0; y < page.bottom - page.top; ++y) {
+  const std::int32_t rows = page.bottom - page.top;
+  // At most one run of four bytes a pixel, after the tag, length and
+  // rectangle; only what is written is touched.
+  const std::unique_ptr<std::uint8_t[]> room(
+      new std::uint8_t[8 + 16 + std::size_t(std::max(width, 0)) * std::max(rows, 0) * 4]);
+  std::uint8_t* const start = room.get();
+  std::uint8_t* end = start + 8;
+  for (std::int32_t value : {page.left, page.top, page.right, page.bottom}) {
+    const std::uint32_t word = std::uint32_t(value);
+    std::memcpy(end, &word, 4);  // little-endian, as put32 writes
+    end += 4;
+  }
+  for (std::int32_t y = 0; y < rows; ++y) {
     const std::uint8_t* row = lines + static_cast<std::ptrdiff_t>(y) * stride;
     for (std::int32_t x = 0; x < width;) {
-      const std::uint8_t* pixel = row + 4 * x;
+      const std::uint32_t colour = pixel_colour(row + 4 * std::ptrdiff_t(x));
+      const std::uint64_t pair = colour * 0x0000000100000001u;
       std::int32_t run = 1;
-      while (x + run < width && run < 255 && std::memcmp(pixel, row + 4 * (x + run), 3) == 0) ++run;
-      payload.push_back(static_cast<std::uint8_t>(run));
-      payload.insert(payload.end(), pixel, pixel + 3);
+      // Eight pixels a step through long runs, then two, then one.
+      while (x + run + 8 <= width && run + 8 <= 255 && eight_alike(row + 4 * std::ptrdiff_t(x + run), pair)) run += 8;
+      while (x + run + 2 <= width && run + 2 <= 255 && pair_colours(row + 4 * std::ptrdiff_t(x + run)) == pair) run += 2;
+      while (x + run < width && run < 255 && pixel_colour(row + 4 * std::ptrdiff_t(x + run)) == colour) ++run;
+      end[0] = static_cast<std::uint8_t>(run);
+      std::memcpy(end + 1, row + 4 * std::ptrdiff_t(x), 3);
+      end += 4;
       x += run;
     }
   }
-  return part(kBand, payload);
+  std::memcpy(start, kBand, 4);
+  const std::uint32_t length = static_cast<std::uint32_t>(end - start - 8);
+  std::memcpy(start + 4, &length, 4);
+  return std::vector<std::uint8_t>(start, end);
 }
 
 std::int32_t Page::width() const {
@@ -88,7 +129,15 @@ void unpack_row(Band_Cursor& cursor, std::uint8_t* line) {
   std::uint8_t* out = line + static_cast<std::size_t>(r.left) * 3;
   for (std::int32_t x = 0; x < r.right - r.left && cursor.offset + 4 <= packed.size(); cursor.offset += 4) {
     const std::uint8_t* run = &packed[cursor.offset];
-    for (int k = 0; k < run[0] && x < r.right - r.left; ++k, ++x, out += 3) std::memcpy(out, run + 1, 3);
+    const int count = std::min<std::int32_t>(run[0], r.right - r.left - x);
+    if (run[1] == run[2] && run[2] == run[3]) {
+      // Greys, white above all, fill their bytes at once.
+      std::memset(out, run[1], std::size_t(count) * 3);
+      x += count;
+      out += std::size_t(count) * 3;
+      continue;
+    }
+    for (int k = 0; k < count; ++k, ++x, out += 3) std::memcpy(out, run + 1, 3);
   }
 }
 

@@ -78,10 +78,14 @@ template <class Row_Function>
 void render(const Page& page, Row_Function row);
 
 // Files appear under their name only when written whole; false with a
-// message otherwise.
-bool write_png(const std::string& path, const Page& page, std::string& error);
+// message otherwise. A picture may be scaled down by a whole factor (see
+// render_scaled).
+bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor = 1);
 bool write_summary(const std::string& path, const Stream& stream, std::string& error);
+// The host program's pictures fit within this many pixels unless asked for full size.
+inline constexpr std::int32_t kPreviewSide = 3000;
 
 }  // namespace printer_data
 
 #include "printer_data_render.h"
+#include "printer_data_scale.h"

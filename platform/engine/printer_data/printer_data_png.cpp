@@ -1,14 +1,19 @@
+#include <algorithm>
+
 #include "png_writer.h"
 #include "printer_data.h"
 #include "whole_file.h"
 
 namespace printer_data {
 
-bool write_png(const std::string& path, const Page& page, std::string& error) {
+// The picture, scaled down by a whole factor (see render_scaled).
+bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor) {
   if (page.width() == 0 || page.height() == 0) return error = "the page has no band", false;
+  const std::int32_t scale = std::max(factor, 1);
   png::Writer picture;
-  const bool opened = picture.open(path, std::uint32_t(page.width()), std::uint32_t(page.height()));
-  if (opened) render(page, [&](const std::uint8_t* row) { picture.write_row(row); });
+  const bool opened = picture.open(path, std::uint32_t(scaled_size(page.width(), scale)),
+                                   std::uint32_t(scaled_size(page.height(), scale)));
+  if (opened) render_scaled(page, scale, [&](const std::uint8_t* row) { picture.write_row(row); });
   if (!opened || !picture.finish()) return error = picture.error(), false;
   return true;
 }

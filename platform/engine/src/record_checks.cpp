@@ -197,12 +197,19 @@ const char* check_band(const Engine_Rect* source, const Engine_Band_Bits* bits, 
       {reserved == 0 && zeros[0] == 0 && zeros[1] == 0 && zeros[2] == 0, "band: reserved values are not 0"},
   });
   if (problem) return problem;
+  // The fourth bytes of every pixel together, two pixels a little-endian word, four a step.
+  std::uint64_t fourth = 0;
   for (std::int32_t row = 0; row < lines; ++row) {
     const std::uint8_t* line = bits->lines + std::int64_t(row) * bits->stride;
-    for (std::int32_t x = 0; x < width; ++x) {
-      if (line[4 * x + 3] != 0) return "band: a pixel's fourth byte is not 0";
+    std::int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      std::uint64_t pairs[2];
+      std::memcpy(pairs, line + 4 * x, sizeof pairs);
+      fourth |= (pairs[0] | pairs[1]) & 0xFF000000FF000000u;
     }
+    for (; x < width; ++x) fourth |= line[4 * x + 3];
   }
+  if (fourth != 0) return "band: a pixel's fourth byte is not 0";
   position = {page->bottom, width, lines == 1};
   return nullptr;
 }

@@ -1,5 +1,10 @@
 // Pixel storage of an image: square tiles allocated on first write, in a
 // table indexed by tile row and column; private to the imaging library.
+//
+// An 8- or 32-bit tile starts as a mask: one bit a pixel, choosing between
+// the fill and the one other value (its ink) that was written there. Lines
+// and filled areas mostly leave tiles so; a tile that receives a third
+// value becomes dense, a whole pixel each.
 #pragma once
 
 #include <cstdint>
@@ -34,21 +39,44 @@ class TileGrid {
   void read(int row, int first_col, int count, unsigned char* out) const;
 
  private:
+  struct Tile {
+    std::unique_ptr<unsigned char[]> bytes;  // none: every pixel is the fill
+    std::uint32_t ink = 0;                   // a mask's set bits
+    bool dense = false;
+  };
+  // Pixels first... of one row of a tile, and where they are in packed data.
+  struct Span {
+    std::int64_t index;     // of the tile
+    std::int64_t row;       // in the tile
+    std::int64_t column;    // in the tile
+    std::int64_t data_bit;  // first bit in the packed pixels
+    std::int64_t pixels;
+  };
+
   TileGrid(std::int64_t tiles_across, std::int64_t tile_count, int bits_per_pixel, int tile_shift,
-           std::unique_ptr<std::unique_ptr<unsigned char[]>[]> table);
+           std::unique_ptr<Tile[]> table);
 
   template <typename Visit>
   void for_each_span(int row, int first_col, int count, Visit visit) const;
-  unsigned char* writable_tile(std::int64_t index);
-  void drop(std::unique_ptr<unsigned char[]>& tile);
+  std::uint32_t pixel(const unsigned char* data, std::int64_t index) const;
+  void write_span(const Span& span, const unsigned char* data);
+  bool write_mask(Tile& tile, const Span& span, const unsigned char* data);
+  void read_span(const Span& span, unsigned char* out) const;
+  void read_mask(const Tile& tile, const Span& span, unsigned char* out) const;
+  // False, the tile left as it was, when the dense tile cannot be allocated.
+  bool make_dense(Tile& tile);
+  std::unique_ptr<unsigned char[]> allocate(std::int64_t bytes);
+  void account(const Tile& tile, int sign);
 
   const std::int64_t m_tiles_across;
   const std::int64_t m_tile_count;
   const int m_bits;
   const int m_shift;
-  const std::int64_t m_row_bytes;   // bytes of one pixel row of a tile
-  const std::int64_t m_tile_bytes;
-  std::unique_ptr<std::unique_ptr<unsigned char[]>[]> m_table;
+  const std::int64_t m_row_bytes;   // bytes of one pixel row of a dense tile
+  const std::int64_t m_tile_bytes;  // of a dense tile
+  const std::int64_t m_mask_bytes;  // of a mask
+  std::unique_ptr<Tile[]> m_table;
+  std::uint32_t m_fill = 0;
   std::vector<unsigned char> m_fill_row;  // one tile row of fill pixels
   bool m_writes_lost = false;
 };

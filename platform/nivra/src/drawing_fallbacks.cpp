@@ -33,22 +33,41 @@ Window window_of(const VX_Renderer_Data& device) {
   return {std::min<std::int64_t>(size.x, largest), std::min<std::int64_t>(size.y, largest)};
 }
 
-// Where a convex polygon crosses host row y, a row between its lowest and
-// highest point. Pixels whose centres lie on the crossing; the nearest one
-// when none does.
-Span polygon_span(const VX_DCI_Point* points, int count, std::int64_t y) {
-  double low = std::numeric_limits<double>::infinity();
-  double high = -low;
+// One side of a polygon, taken apart once for all of its rows.
+struct Edge {
+  std::int64_t low_y, high_y;  // the rows it crosses
+  std::int64_t ay;             // the row of its first end
+  double ax, dx, dy;           // its first column and the way to the second end, all whole numbers
+  bool flat;                   // along a row: its ends are what lies on that row
+  double left, right;          // of a flat edge
+};
+
+std::vector<Edge> edges_of(const VX_DCI_Point* points, int count) {
+  std::vector<Edge> edges;
   for (int i = 0; i < count; ++i) {
     const VX_DCI_Point& a = points[i];
     const VX_DCI_Point& b = points[(i + 1) % count];
-    if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
-    if (a.y == b.y) {
-      low = std::min<double>({low, double(a.x), double(b.x)});
-      high = std::max<double>({high, double(a.x), double(b.x)});
+    edges.push_back({std::min(a.y, b.y), std::max(a.y, b.y), a.y, double(a.x),
+                     double(std::int64_t(b.x) - a.x), double(std::int64_t(b.y) - a.y), a.y == b.y,
+                     double(std::min(a.x, b.x)), double(std::max(a.x, b.x))});
+  }
+  return edges;
+}
+
+// Where a convex polygon crosses host row y, a row between its lowest and
+// highest point. Pixels whose centres lie on the crossing; the nearest one
+// when none does.
+Span polygon_span(const std::vector<Edge>& edges, std::int64_t y) {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const Edge& edge : edges) {
+    if (y < edge.low_y || y > edge.high_y) continue;
+    if (edge.flat) {
+      low = std::min(low, edge.left);
+      high = std::max(high, edge.right);
       continue;
     }
-    const double x = a.x + double(y - a.y) * double(std::int64_t(b.x) - a.x) / double(std::int64_t(b.y) - a.y);
+    const double x = edge.ax + double(y - edge.ay) * edge.dx / edge.dy;
     low = std::min(low, x);
     high = std::max(high, x);
   }
@@ -118,8 +137,9 @@ void fill_convex(const VX_Renderer_Data* device, const VX_Rendition* rendition, 
   }
   const VX_Contour_Set_Data* contour = rendition ? rendition->contour_set() : nullptr;
   Span_Painter painter(device, rendition);
+  const std::vector<Edge> edges = edges_of(points, count);
   for (std::int64_t y = std::max<std::int64_t>(bottom, 0); y <= std::min(top, window.top); ++y) {
-    Span span = polygon_span(points, count, y);
+    Span span = polygon_span(edges, y);
     span.first = std::max<std::int64_t>(span.first, 0);
     span.last = std::min(span.last, window.right);
     if (span.first > span.last) continue;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -71,6 +72,8 @@ struct Hook_State {
   int polls_until_abort = 0;                      // 0: no abort asked for
   bool aborted = false;
   bool recording = false;  // a normal run polls without end: nothing is kept unless a test asks
+  // Whether a test asked for records or an abort: only then do polls take the lock.
+  std::atomic<bool> watched{false};
   std::vector<int> status_calls;
   long output_limit = -1;  // bytes the next write takes; -1: all
   bool output_refused = false;
@@ -79,6 +82,11 @@ struct Hook_State {
 Hook_State& state() {
   static Hook_State instance;
   return instance;
+}
+
+// Called with the lock held after the progress hooks change.
+void watch(Hook_State& hooks) {
+  hooks.watched.store(hooks.recording || hooks.polls_until_abort > 0 || hooks.aborted, std::memory_order_release);
 }
 
 }  // namespace
@@ -115,6 +123,7 @@ void progress_abort_at_poll(int nth) {
   std::lock_guard<std::mutex> lock(hooks.mutex);
   hooks.polls_until_abort = nth;
   hooks.aborted = false;
+  watch(hooks);
 }
 
 std::vector<int> progress_status_calls() {
@@ -127,6 +136,7 @@ void record_progress(bool on) {
   Hook_State& hooks = state();
   std::lock_guard<std::mutex> lock(hooks.mutex);
   hooks.recording = on;
+  watch(hooks);
 }
 
 void reset_progress() {
@@ -135,6 +145,7 @@ void reset_progress() {
   hooks.polls_until_abort = 0;
   hooks.aborted = false;
   hooks.status_calls.clear();
+  watch(hooks);
 }
 
 void output_take_short_write(long bytes) {
@@ -177,6 +188,7 @@ void setter_called(const char* setter) {
 
 bool progress_aborts(int code) {
   Hook_State& hooks = state();
+  if (!hooks.watched.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(hooks.mutex);
   if (hooks.recording) hooks.status_calls.push_back(code);
   if (code != 0) return false;
