@@ -69,7 +69,8 @@ TEST(PrinterData, BandsComeBackAsDrawnAndGapsAsWhite) {
   EXPECT_NE(std::string::npos, printer_data::summary(decoded).find("600 x 4 dots, 2 bands"));
 }
 
-TEST(PrinterData, PagesArePngPictures) {
+// A job of one black page of 8 x 2 dots, decoded.
+printer_data::Stream small_black_page() {
   const Bytes pixels = lines(8, 2, [](int, int, int) { return std::uint8_t(0); });
   Bytes stream;
   append(stream, printer_data::job_start({}));
@@ -79,7 +80,14 @@ TEST(PrinterData, PagesArePngPictures) {
   append(stream, printer_data::job_end());
   printer_data::Stream decoded;
   std::string error;
-  ASSERT_TRUE(printer_data::decode(stream, decoded, error));
+  EXPECT_TRUE(printer_data::decode(stream, decoded, error)) << error;
+  return decoded;
+}
+
+TEST(PrinterData, PagesArePngPictures) {
+  const printer_data::Stream decoded = small_black_page();
+  ASSERT_EQ(1u, decoded.jobs.size());
+  std::string error;
   TempDir dir;
   const std::string path = (dir.path() / "page.png").string();
   ASSERT_TRUE(printer_data::write_png(path, decoded.jobs[0].pages[0], error)) << error;
@@ -90,16 +98,9 @@ TEST(PrinterData, PagesArePngPictures) {
 }
 
 TEST(PrinterData, APictureThatDoesNotReachTheDiskIsAnError) {
-  const Bytes pixels = lines(8, 2, [](int, int, int) { return std::uint8_t(0); });
-  Bytes stream;
-  append(stream, printer_data::job_start({}));
-  append(stream, printer_data::page_start({}));
-  append(stream, printer_data::band({0, 0, 8, 2}, pixels.data(), 32));
-  append(stream, printer_data::page_end());
-  append(stream, printer_data::job_end());
-  printer_data::Stream decoded;
+  const printer_data::Stream decoded = small_black_page();
+  ASSERT_EQ(1u, decoded.jobs.size());
   std::string error;
-  ASSERT_TRUE(printer_data::decode(stream, decoded, error)) << error;
   EXPECT_FALSE(printer_data::write_png("/dev/full", decoded.jobs[0].pages[0], error));
   EXPECT_EQ(0u, error.find("/dev/full: writing failed")) << error;
 }
