@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "module_folder.h"
 #include "settings_text.h"
 #include "win32/crt.h"
 #include "win32/mfc.h"
@@ -12,27 +13,9 @@
 namespace {
 
 constexpr DWORD kSystemPathSize = 2048;
-constexpr std::size_t kDriveSize = 3;
-constexpr std::size_t kFolderPartSize = 256;
 
 WCHAR g_working_folder[kWorkingPathSize];
 WCHAR g_working_file[kWorkingPathSize];
-
-// <drive><folder> of the plug-in's module file; empty when the path was cut
-// short or a part does not fit, since a shortened path names another file.
-std::u16string module_folder() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  HINSTANCE module = AfxGetInstanceHandle();
-  if (!module) return {};
-  std::vector<WCHAR> path(kSystemPathSize);
-  const DWORD length = GetModuleFileNameW(module, path.data(), kSystemPathSize);
-  if (length == 0 || length >= kSystemPathSize) return {};
-  WCHAR drive[kDriveSize], folder[kFolderPartSize];
-  if (_wsplitpath_s(path.data(), drive, kDriveSize, folder, kFolderPartSize, nullptr, 0, nullptr, 0) != 0) {
-    return {};
-  }
-  return std::u16string(drive) + folder;
-}
 
 std::u16string temporary_folder() {
   std::vector<WCHAR> path(kSystemPathSize);
@@ -57,7 +40,7 @@ void ComputeWorkingPaths(const Settings_Location& location) {
   g_working_folder[0] = 0;
   g_working_file[0] = 0;
   const std::u16string folder =
-      location.folder == Settings_Folder::beside_module ? module_folder() : temporary_folder();
+      location.folder == Settings_Folder::beside_module ? PluginFolder() : temporary_folder();
   const std::u16string file = folder + location.file_name;
   if (folder.empty() || file.size() >= kWorkingPathSize) return;
   folder.copy(g_working_folder, folder.size());
