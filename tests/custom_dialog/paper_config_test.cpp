@@ -106,6 +106,7 @@ const Typing_Case kTyping[] = {
     {"Thickness0Becomes1", 1033, u"0", u"1", 1, 0, &D::m_paperthick, &paperthick},
     {"Thickness16Becomes15", 1033, u"16", u"15", 15, 0, &D::m_paperthick, &paperthick},
     {"Thickness07KeepsItsText", 1033, u"07", u"07", 7, 0, &D::m_paperthick, &paperthick},
+    {"Thickness1AndALetterKeeps1", 1033, u"1a", u"1", 1, 0, &D::m_paperthick, &paperthick},
     {"ThicknessLoneMinusEmptiesIt", 1033, u"-", u"", 6, 0, &D::m_paperthick, &paperthick},
     {"ThicknessEmptyKeepsTheValue", 1033, u"", u"", 6, 0, &D::m_paperthick, &paperthick},
 };
