@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "nivra/exception.h"
@@ -18,6 +19,7 @@
 #include "plot_job.h"
 #include "printer_data.h"
 #include "sample_sheet.h"
+#include "win32/dialog_script.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
@@ -82,7 +84,49 @@ void print_model(const VX_Plotter_Definition& definition) {
   }
 }
 
-int run(const Plot_Options& options, const std::string& plugin, bool info, const Drawing& drawing) {
+// Message boxes go to the terminal and are answered OK.
+void answer_message_boxes_on_the_terminal() {
+  win32_test::set_message_box_handler([](const win32_test::MessageBoxRecord& box) {
+    const std::string caption = win32::to_utf8(box.caption);
+    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", win32::to_utf8(box.text).c_str());
+    return 1;
+  });
+}
+
+// Opens the custom-properties dialog on the definition for each opening the
+// script asks for, and runs the script on it.
+void run_dialog_script(VX_Plotter_Definition& definition, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw Plot_Error{"cannot read the dialog script " + path};
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  try {
+    win32_dialogs::Dialog_Script script = win32_dialogs::Dialog_Script::parse(text);
+    std::ostringstream out;
+    script.run(
+        [&] {
+          const bool ok = definition.CustomConfigure(nullptr);
+          std::printf("%sdialog: %s\n", out.str().c_str(), ok ? "OK" : "cancelled");
+          out.str("");
+        },
+        out);
+    std::fputs(out.str().c_str(), stdout);
+  } catch (const win32_dialogs::Script_Error& error) {
+    answer_message_boxes_on_the_terminal();
+    throw Plot_Error{path + ": " + error.what()};
+  }
+  answer_message_boxes_on_the_terminal();
+}
+
+struct Run_Options {
+  std::string plugin;
+  bool info = false;
+  std::string dialog_script;
+  bool plot = true;
+};
+
+int run(const Plot_Options& options, const Run_Options& run_options, const Drawing& drawing) {
+  const std::string& plugin = run_options.plugin;
+  const bool info = run_options.info;
   Plotter_Driver driver(win32::to_wide(plugin));
   if (!driver.loaded()) throw Plot_Error{"cannot load the plotter driver " + plugin};
   // The driver's errors are described while its language resources are loaded.
@@ -94,6 +138,8 @@ int run(const Plot_Options& options, const std::string& plugin, bool info, const
       return 0;
     }
     configure(*definition, options);
+    if (!run_options.dialog_script.empty()) run_dialog_script(*definition, run_options.dialog_script);
+    if (!run_options.plot) return 0;
     Terminal_Progress progress;
     const auto start = std::chrono::steady_clock::now();
     const Plot_Result result = plot(driver, handler, *definition, options, drawing, &progress);
@@ -117,7 +163,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
                "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
-               "                  [--plugin PATH] [--drawing sample|lines] [--info]\n");
+               "                  [--plugin PATH] [--drawing sample|lines] [--info]\n"
+               "                  [--configure SCRIPT] [--no-plot]\n");
   return 2;
 }
 
@@ -125,13 +172,13 @@ int usage() {
 
 int main(int argc, char** argv) {
   Plot_Options options;
-  std::string plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
-  bool info = false;
+  Run_Options run_options;
+  run_options.plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
   Drawing drawing = draw_sample_sheet;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--info") {
-      info = true;
+    if (option == "--info" || option == "--no-plot") {
+      (option == "--info" ? run_options.info : run_options.plot) = option == "--info";
       continue;
     }
     if (i + 1 >= argc) return usage();
@@ -153,23 +200,23 @@ int main(int argc, char** argv) {
     } else if (option == "--language") {
       SetLanguage(win32::to_wide(value).c_str());
     } else if (option == "--plugin") {
-      plugin = value;
+      run_options.plugin = value;
+    } else if (option == "--configure") {
+      run_options.dialog_script = value;
     } else if (option == "--drawing" && (value == "sample" || value == "lines")) {
       drawing = value == "lines" ? Drawing(draw_line_drawing) : Drawing(draw_sample_sheet);
     } else {
       return usage();
     }
   }
-  win32_test::set_message_box_handler([](const win32_test::MessageBoxRecord& box) {
-    const std::string caption = win32::to_utf8(box.caption);
-    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", win32::to_utf8(box.text).c_str());
-    return 1;
-  });
+  answer_message_boxes_on_the_terminal();
   try {
-    return run(options, plugin, info, drawing);
+    return run(options, run_options, drawing);
   } catch (const Plot_Error& error) {
+    std::fflush(stdout);  // what came before the error stands before it
     std::fprintf(stderr, "nivra-plot: %s\n", error.message.c_str());
   } catch (const std::exception& error) {
+    std::fflush(stdout);
     std::fprintf(stderr, "nivra-plot: %s\n", error.what());
   }
   return 1;

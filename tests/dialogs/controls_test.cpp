@@ -1,6 +1,9 @@
 // The dialog layer's controls, data exchange and message maps, on a dialog
 // of every control kind driven as a person would.
+#include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 #include "layer_dialog.h"
 
@@ -159,6 +162,45 @@ TEST_F(Dialog_Layer, RedrawsWaitUntilTheHandlerHasReturned) {
   };
   run([](Dialog_Driver& driver) { driver.type(IDC_EDIT, u"1"); });
   EXPECT_EQ((std::vector<std::string>{"update 1", "handler done", "customdraw 2", "cancel"}), dialog.events);
+}
+
+TEST_F(Dialog_Layer, OwnerDrawnListsDrawTheirSelectionWhenIdle) {
+  run([&](Dialog_Driver& driver) {
+    CComboBox& list = dialog.m_drawn_list;
+    list.AddString(u"x");
+    list.AddString(u"y");
+    list.SetCurSel(1);
+    dialog.record("changed");
+    driver.idle();
+    list.EnableWindow(FALSE);
+    driver.idle();
+    driver.idle();
+  });
+  EXPECT_EQ((std::vector<std::string>{"changed", "draw 1", "draw 1 disabled", "cancel"}), dialog.events)
+      << "one redraw per change, after the change";
+}
+
+TEST_F(Dialog_Layer, ASnapshotIsAPngPictureOfTheDialog) {
+  TempDir folder;
+  const auto picture = folder.path() / "dialog.png";
+  std::string error;
+  run([&](Dialog_Driver& driver) {
+    dialog.m_drawn_list.AddString(u"x");
+    dialog.m_drawn_list.SetCurSel(0);
+    dialog.events.clear();
+    driver.snapshot(picture.string());
+    try {
+      driver.snapshot((folder.path() / "missing" / "dialog.png").string());
+    } catch (const Script_Error& e) {
+      error = e.what();
+    }
+  });
+  std::ifstream file(picture, std::ios::binary);
+  char signature[8] = {};
+  file.read(signature, 8);
+  EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(signature, 8));
+  EXPECT_EQ("draw 0", dialog.events.at(0)) << "the owner drew the list's entry into the picture";
+  EXPECT_EQ(0u, error.find("snapshot ")) << error;
 }
 
 TEST_F(Dialog_Layer, F1AsksTheDialogForHelpAboutTheFocusedControl) {

@@ -17,11 +17,23 @@
 #include "win32/test_hooks.h"
 #include "win32/text.h"
 
+// An owner-drawn list that records what it is asked to draw.
+class Drawn_List : public CComboBox {
+ public:
+  std::vector<std::string>* events = nullptr;
+  void DrawItem(LPDRAWITEMSTRUCT draw) override {
+    events->push_back("draw " + std::to_string(static_cast<int>(draw->itemID)) +
+                      ((draw->itemState & ODS_DISABLED) ? " disabled" : "") +
+                      ((draw->itemState & ODS_FOCUS) ? " focus" : ""));
+  }
+};
+
 class Recording_Dialog : public CDialog {
  public:
-  Recording_Dialog() : CDialog(IDD_LAYER_TEST) {}
+  Recording_Dialog() : CDialog(IDD_LAYER_TEST) { m_drawn_list.events = &events; }
 
   std::vector<std::string> events;
+  Drawn_List m_drawn_list;
   int m_check = 0;
   CString m_list_text;
   CString m_edit_text;
@@ -42,6 +54,7 @@ class Recording_Dialog : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* exchange) override {
     DDX_Check(exchange, IDC_CHECK, m_check);
+    DDX_Control(exchange, IDC_DRAWN_LIST, m_drawn_list);
     DDX_CBString(exchange, IDC_LIST, m_list_text);
     DDX_Text(exchange, IDC_EDIT, m_edit_text);
     DDV_MaxChars(exchange, m_edit_text, m_edit_limit);

@@ -87,7 +87,7 @@ TEST_F(Script_Run, ActsOnTheDialogAndShowsIt) {
 TEST_F(Script_Run, AScriptThatEndsWithTheDialogOpenCancelsIt) {
   EXPECT_EQ("", run_script("click 10\n"));
   EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results);
-  EXPECT_EQ((std::vector<std::string>{"customdraw 0", "check", "cancel"}), dialog.events)
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "check", "cancel"}), dialog.events)
       << "the first redraw, the click, then the cancel";
 }
 
@@ -111,7 +111,7 @@ TEST_F(Script_Run, AMessageWithNoAnswerWaitingStopsTheScriptAtItsLine) {
             "error: line 2: a message box \"\" has no answer waiting",
             out);
   EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results);
-  EXPECT_EQ((std::vector<std::string>{"customdraw 0", "update 123"}), dialog.events)
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "update 123"}), dialog.events)
       << "nothing ran after the failing line, not even Cancel";
 }
 
@@ -121,7 +121,7 @@ TEST_F(Script_Run, AnActionOnADisabledControlStopsTheScript) {
       "click 99\n"
       "click 10\n");
   EXPECT_EQ("error: line 2: control 99 is not in the dialog", out);
-  EXPECT_EQ((std::vector<std::string>{"customdraw 0", "check"}), dialog.events);
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "check"}), dialog.events);
 }
 
 TEST_F(Script_Run, OpenRunsTheDialogAgainAfterItEnded) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "control_state.h"
+#include "owner_drawn_field.h"
+#include "window_box.h"
 
 namespace {
 
@@ -71,7 +73,37 @@ LRESULT window_text(const Combo_State& state, WPARAM size, LPARAM buffer) {
   return copy_text(text.substr(0, size - 1), buffer);
 }
 
+// Redraws the field on the screen, where nothing is kept; a snapshot draws
+// it again into its own picture.
+void paint(HWND list) {
+  if (!(style_of(list) & CBS_OWNERDRAWFIXED)) return;
+  HDC dc = GetDC(list);
+  draw_selection_field(list, dc, selection_field(0, 0, window_box(list).width));
+  ReleaseDC(list, dc);
+}
+
 }  // namespace
+
+RECT selection_field(int x, int y, int width) {
+  const int inset = (kListFieldHeight - kListEntryHeight) / 2;
+  return RECT{x + inset, y + inset, x + width - kListArrowWidth - inset, y + inset + kListEntryHeight};
+}
+
+void draw_selection_field(HWND list, HDC dc, const RECT& field) {
+  const Combo_State& state = state_of<Combo_State>(list);
+  const bool focused = GetFocus() == list;
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_COMBOBOX;
+  item.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+  item.itemID = static_cast<UINT>(state.selection);
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = ODS_COMBOBOXEDIT | (IsWindowEnabled(list) ? 0 : ODS_DISABLED) | (focused ? ODS_FOCUS | ODS_SELECTED : 0);
+  item.hwndItem = list;
+  item.hDC = dc;
+  item.rcItem = field;
+  item.itemData = state.selection < 0 ? 0 : static_cast<ULONG_PTR>(state.entries[state.selection].data);
+  SendMessageW(GetParent(list), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+}
 
 LRESULT combo_box_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
   if (keep_state<Combo_State>(list, message)) return 0;
@@ -121,6 +153,9 @@ LRESULT combo_box_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lpara
       return state.selection < 0 ? 0 : static_cast<LRESULT>(state.entries[state.selection].text.size());
     case WM_SETTEXT:
       return FALSE;  // a drop-down list shows its selection only
+    case WM_PAINT:
+      paint(list);
+      return 0;
     default:
       return DefWindowProcW(list, message, wparam, lparam);
   }

@@ -185,7 +185,7 @@ void Dialog_Script::act(Dialog_Driver& driver, const Script_Action& action) {
     case Kind::close: driver.close(); break;
     case Kind::answer: m_answers.push_back(action); break;
     case Kind::open: throw Script_Error("open while a dialog is open");
-    case Kind::snapshot: throw Script_Error("snapshots are not available");
+    case Kind::snapshot: driver.snapshot(action.text); break;
   }
 }
 
@@ -233,7 +233,10 @@ void Dialog_Script::run(const std::function<void()>& open_dialog, std::ostream& 
       fail("no dialog is open");
       break;
     }
+    // A question while the dialog opens belongs to the line that opened it,
+    // or to the first line that acts on it.
     if (opened) m_line = m_actions[m_next++].line;
+    if (!opened && m_next < m_actions.size()) m_line = m_actions[m_next].line;
     opened = true;
     open_dialog();
   }
