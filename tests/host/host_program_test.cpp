@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "staged_plugin.h"
@@ -110,6 +111,26 @@ TEST_F(Host_Program, OpenRunsTheDialogAgainInTheSameProcess) {
   const Outcome outcome = configure("ok\nopen\ncancel\n");
   EXPECT_EQ(0, outcome.status) << outcome.output;
   EXPECT_EQ("dialog: OK\ndialog: cancelled\n", outcome.output);
+}
+
+// The session of docs/sessions: cartridge and paper, Paper Config with
+// typing, a colour from the picker beside the host program, OK.
+TEST_F(Host_Program, TheDocumentedSessionRunsToItsOk) {
+  std::ifstream file(std::string(SOURCE_DIR) + "/docs/sessions/whole-session.txt");
+  const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(script.empty());
+  const Outcome outcome = configure(script, "--no-plot --dpi 720 --item Color8Mode=1 --item RASTER_ChangeColor=1 "
+                                            "--item RASTER_ConvertColor1=1 --item RASTER_RGB_Swap1_IndexColor=0x7F7FFF");
+  EXPECT_EQ(0, outcome.status) << outcome.output;
+  for (const char* line : {"\n1036 edit \"-50\" enabled visible\n", "\n1037 edit \"12\" enabled visible\n",
+                           "\n1035 edit \"5\" enabled visible\n", "\n1033 edit \"1\" enabled visible\n",
+                           "\n1040 slider \"\" enabled visible pos=3\n",
+                           "\n1008 list \"Red\" enabled visible sel=1 ",
+                           "\n1037 radio \"Photo Black\" enabled visible checked\n",
+                           "\n1002 list \"Studio Semigloss Photo Paper (170)\" enabled visible sel=11 "}) {
+    EXPECT_NE(std::string::npos, outcome.output.find(line)) << line << " in\n" << outcome.output;
+  }
+  EXPECT_EQ(outcome.output.size() - 11, outcome.output.rfind("dialog: OK\n"));
 }
 
 }  // namespace
