@@ -24,6 +24,8 @@ BEGIN_MESSAGE_MAP(CDlgCustomSettings, CDialog)
   ON_BN_CLICKED(IDC_BIDIRECTIONAL, OnBnClickedBidirectional)
   ON_BN_CLICKED(IDC_MATTE_BLACK, OnBnClickedMatteBlack)
   ON_BN_CLICKED(IDC_PHOTO_BLACK, OnBnClickedPhotoBlack)
+  ON_BN_CLICKED(IDC_IMPORT, OnBnClickedImport)
+  ON_BN_CLICKED(IDC_EXPORT, OnBnClickedExport)
 END_MESSAGE_MAP()
 
 namespace {

@@ -103,6 +103,8 @@ class CDlgCustomSettings : public CDialog {
   void OnBnClickedBidirectional();
   void OnBnClickedMatteBlack();
   void OnBnClickedPhotoBlack();
+  void OnBnClickedImport();
+  void OnBnClickedExport();
 
   DECLARE_MESSAGE_MAP()
 
@@ -126,4 +128,9 @@ class CDlgCustomSettings : public CDialog {
   void choose_cartridge(int cartridge);
   void close_up_color_list(int slot);
   void run_color_picker(std::uint32_t& value, std::int32_t& pick, Color_Slot& slot);
+
+  void write_color_items();
+  void write_switch_items();
+  void write_long_items();
+  void write_other_resolution(const Host_Parts& host);
 };

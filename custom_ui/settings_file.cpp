@@ -79,15 +79,34 @@ DWORD WriteAll(HANDLE file, const void* data, DWORD n) {
   return WriteFile(file, data, n, &written, nullptr) && written == n ? n : 0;
 }
 
-void WriteSettingsText(LPCWSTR path) {
+namespace {
+
+// Makes `path` anew through a temporary file in the same folder, which
+// `fill` writes and which replaces `path` only when `fill` succeeded: a
+// failure half way leaves the old file as it was. A file that could not be
+// opened for writing in place (read-only, or open by a reader that does not
+// share writing) is left alone, as writing it in place would fail.
+template <class Fill>
+void ReplaceThroughTemporary(LPCWSTR path, Fill fill) {
   if (!path || !path[0] || !writable_in_place(path)) return;
   const std::u16string temporary = std::u16string(path) + u".tmp";
-  HANDLE file = CreateForWrite(temporary.c_str());
-  if (file == INVALID_HANDLE_VALUE) return;
-  const auto length = static_cast<DWORD>(std::strlen(g_settings_text));
-  const bool written = WriteAll(file, g_settings_text, length) == length;
-  const bool closed = CloseFile(file) != FALSE;
-  if (!written || !closed || !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+  if (!fill(temporary.c_str()) || !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
     DeleteFileW(temporary.c_str());
   }
+}
+
+}  // namespace
+
+void WriteSettingsText(LPCWSTR path) {
+  ReplaceThroughTemporary(path, [](LPCWSTR temporary) {
+    HANDLE file = CreateForWrite(temporary);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const auto length = static_cast<DWORD>(std::strlen(g_settings_text));
+    const bool written = WriteAll(file, g_settings_text, length) == length;
+    return CloseFile(file) != FALSE && written;
+  });
+}
+
+void CopySettingsFile(LPCWSTR from, LPCWSTR to) {
+  ReplaceThroughTemporary(to, [from](LPCWSTR temporary) { return CopyFileW(from, temporary, FALSE) != FALSE; });
 }
