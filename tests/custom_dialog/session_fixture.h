@@ -40,8 +40,11 @@ class Session_Test : public Custom_Dialog_Test {
 
   // Runs one custom-properties dialog on the built definition.
   INT_PTR session(const Host_Definition_Builder& builder, const Main_Script& script) {
+    return session(VX_Smart_Pointer<VX_Plotter_Definition>(builder.build().release()), script);
+  }
+  // Runs one custom-properties dialog on a definition the test keeps.
+  INT_PTR session(const VX_Smart_Pointer<VX_Plotter_Definition>& definition, const Main_Script& script) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    VX_Smart_Pointer<VX_Plotter_Definition> definition(builder.build().release());
     CDlgCustomSettings dialog(definition, nullptr);
     bool first = true;
     win32_dialogs::set_modal_hook([&](HWND window) {
