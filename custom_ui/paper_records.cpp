@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kPaperThickness = 7;
+constexpr int kPaperThickIndex = 7;
 constexpr int kSecondResolutionRow = 32;
 constexpr float kResolutions[2] = {360.0f, 720.0f};
 
@@ -20,7 +20,7 @@ constexpr std::array<Paper_Record_Values, 64> default_rows() {
   for (int half : {0, kSecondResolutionRow}) {
     for (int paper = 0; paper < kPaperCount; ++paper) {
       rows[half + paper] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
-      rows[half + paper][kPaperThickness] = kDefaultThickness[paper];
+      rows[half + paper][kPaperThickIndex] = kDefaultThickness[paper];
     }
   }
   return rows;
@@ -105,8 +105,7 @@ int ExtractPaperRecord(const char* text, const char* paper, const char* section,
                         sizeof section_text) != 0) {
     return -1;
   }
-  return ExtractTaggedText(section_text, OpenTag(paper).c_str(), CloseTag(paper).c_str(), 0, entry,
-                           kPaperRecordSize);
+  return ExtractTaggedText(section_text, OpenTag(paper).c_str(), CloseTag(paper).c_str(), 0, entry, kPaperRecordSize);
 }
 
 void LoadRecordStore(const char* text) {

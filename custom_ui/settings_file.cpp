@@ -57,8 +57,8 @@ HANDLE OpenForRead(LPCWSTR path) {
 }
 
 HANDLE CreateForWrite(LPCWSTR path) {
-  return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 BOOL CloseFile(HANDLE file) { return CloseHandle(file); }

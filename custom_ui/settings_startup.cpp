@@ -22,10 +22,11 @@ Read_Outcome read_settings_file() {
   HANDLE file = OpenForRead(WorkingFile());
   if (file == INVALID_HANDLE_VALUE) return kMissing;
   const DWORD size = FileSize(file);
-  Read_Outcome outcome = kInvalid;  // larger than the buffer can hold with its 0
-  if (size < kSettingsTextSize) outcome = ReadAll(file, g_settings_text, size) == size ? kValid : kUnreadable;
+  const bool fits = size < kSettingsTextSize;  // with the terminating 0
+  const bool read = fits && ReadAll(file, g_settings_text, size) == size;
   CloseFile(file);
-  if (outcome != kValid) return outcome;
+  if (!fits) return kInvalid;
+  if (!read) return kUnreadable;
   g_settings_text[size] = 0;
   return ValidateDefinitionText(g_settings_text) ? kValid : kInvalid;
 }

@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "custom_items.h"
+
+// The paper numbers follow the dialogs' paper lists (each ends with an empty name).
+static_assert(sizeof Matte_Black_Papers / sizeof Matte_Black_Papers[0] == kMattePaperCount + 1);
+static_assert(sizeof Photo_Black_Papers / sizeof Photo_Black_Papers[0] == kPhotoPaperCount + 1);
+
 char g_settings_text[kSettingsTextSize];
 
 namespace {
@@ -15,8 +21,8 @@ struct Element {
 
 // Record order.
 constexpr Element kElements[] = {
-    {"<gamma>", "</gamma>"},         {"<bothway>", "</bothway>"},       {"<inkdensity>", "</inkdensity>"},
-    {"<delaytime>", "</delaytime>"}, {"<feedoffset>", "</feedoffset>"}, {"<vacuum>", "</vacuum>"},
+    {"<gamma>", "</gamma>"},           {"<bothway>", "</bothway>"},       {"<inkdensity>", "</inkdensity>"},
+    {"<delaytime>", "</delaytime>"},   {"<feedoffset>", "</feedoffset>"}, {"<vacuum>", "</vacuum>"},
     {"<adjustmode>", "</adjustmode>"}, {"<paperthick>", "</paperthick>"}, {"<gap>", "</gap>"}};
 constexpr int kElementCount = sizeof kElements / sizeof kElements[0];
 
@@ -75,8 +81,8 @@ int ExtractTaggedText(const char* text, const char* open, const char* close, int
 
 std::string FormatPaperRecord(int gamma, int bothway, int inkdensity, int delaytime, int feedoffset, int vacuum,
                               int adjustmode, int paperthick, int gap) {
-  const int values[kElementCount] = {gamma, bothway, inkdensity, delaytime, feedoffset, vacuum, adjustmode,
-                                     paperthick, gap};
+  const int values[kElementCount] = {gamma,  bothway,    inkdensity, delaytime, feedoffset,
+                                     vacuum, adjustmode, paperthick, gap};
   std::string line;
   for (int i = 0; i < kElementCount; ++i) {
     char element[200];
@@ -86,10 +92,10 @@ std::string FormatPaperRecord(int gamma, int bothway, int inkdensity, int delayt
   return line;
 }
 
-int ParsePaperRecord(const char* record, int* gamma, int* bothway, int* inkdensity, int* delaytime,
-                     int* feedoffset, int* vacuum, int* adjustmode, int* paperthick, int* gap) {
-  int* const outputs[kElementCount] = {gamma, bothway, inkdensity, delaytime, feedoffset, vacuum, adjustmode,
-                                       paperthick, gap};
+int ParsePaperRecord(const char* record, int* gamma, int* bothway, int* inkdensity, int* delaytime, int* feedoffset,
+                     int* vacuum, int* adjustmode, int* paperthick, int* gap) {
+  int* const outputs[kElementCount] = {gamma,  bothway,    inkdensity, delaytime, feedoffset,
+                                       vacuum, adjustmode, paperthick, gap};
   for (int i = 0; i < kElementCount; ++i) {
     char value[kValueTextSize];
     if (ExtractTaggedText(record, kElements[i].open, kElements[i].close, 0, value, sizeof value) != 0) return 0;
@@ -122,8 +128,8 @@ int CheckPaperRecord(const char* section, int cartridge, int position) {
     return 0;
   }
   int values[kElementCount];
-  return ParsePaperRecord(record, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
-                          &values[6], &values[7], &values[8]);
+  return ParsePaperRecord(record, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
+                          &values[7], &values[8]);
 }
 
 int ValidateDefinitionText(const char* text) {

@@ -40,8 +40,8 @@ std::string FormatPaperRecord(int gamma, int bothway, int inkdensity, int delayt
                               int adjustmode, int paperthick, int gap);
 // 1 with the nine values, or 0 at the first missing element (the values
 // before it are delivered).
-int ParsePaperRecord(const char* record, int* gamma, int* bothway, int* inkdensity, int* delaytime,
-                     int* feedoffset, int* vacuum, int* adjustmode, int* paperthick, int* gap);
+int ParsePaperRecord(const char* record, int* gamma, int* bothway, int* inkdensity, int* delaytime, int* feedoffset,
+                     int* vacuum, int* adjustmode, int* paperthick, int* gap);
 
 // Paper 1..8 is a Matte Black position (cartridge 0), 9..20 a Photo Black
 // one (any other cartridge); 0 for a position outside the cartridge's list.

@@ -1,6 +1,7 @@
 // The colour list's entries, drawn into a bitmap and read back by pixel.
 #include "color_lists.h"
 #include "dialog_fixture.h"
+#include "display_palette.h"
 #include "win32/afx_gdi.h"
 
 namespace {
@@ -113,6 +114,35 @@ TEST_F(Draw_Item, TheFocusIsADottedFrameAroundTheEntry) {
   for (int x = 0; x < kWidth; ++x) changed += pixel(x, 2) != plain;
   EXPECT_EQ(kWidth / 2, changed) << "every other pixel of the top edge";
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), pixel(kWidth / 2, 10)) << "no highlight inside";
+}
+
+TEST(Draw_Item_Palette, OnA256ColourScreenTheSwatchIsTheDisplayPalettesNearestColour) {
+  Attached_Plug_In plug_in;
+  ASSERT_TRUE(plug_in.attached());
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  win32_test::set_screen_palette(true);
+  MakeDisplayPalette();
+  ASSERT_NE(nullptr, DisplayPalette());
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  CColorComboBox list(0x7F7FFF);
+  list.Attach(CreateWindowExW(0, WC_COMBOBOXW, u"", WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0,
+                              0, kWidth, 100, parent, reinterpret_cast<HMENU>(1008), nullptr, nullptr));
+  CString name;
+  FillConvertedColorCombo(0x7F7FFF, list, name);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT item{ODT_COMBOBOX, 1008, 8, ODA_DRAWENTIRE, 0, list.m_hWnd, dc, {0, 0, kWidth, kHeight}, 0};
+  list.DrawItem(&item);
+  EXPECT_EQ(RGB(0xFF, 0x66, 0x66), dc.GetPixel(8, 8)) << "the cube's nearest colour to 0x7F7FFF";
+  EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), dc.GetPixel(kWidth - 2, 8)) << "the background is the window colour";
+  SelectObject(dc, previous);
+  dc.DeleteDC();
+  DeleteObject(bitmap);
+  list.Detach();
+  DestroyWindow(parent);
+  win32_test::set_screen_palette(false);
 }
 
 TEST_F(Draw_Item, NoEntryDrawsNothing) {

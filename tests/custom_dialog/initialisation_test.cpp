@@ -7,6 +7,7 @@
 #include "dialog_fixture.h"
 #include "display_palette.h"
 #include "paper_values.h"
+#include "win32/afx_gdi.h"
 #include "win32/gdi_test_hooks.h"
 
 namespace {
@@ -165,6 +166,41 @@ TEST_P(Opening, ShowsWhatTheHostConfigurationSays) {
 INSTANTIATE_TEST_SUITE_P(Custom_Dialog, Opening, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The swatch that the dialog's first converted-colour list draws for an entry.
+COLORREF swatch_of(CDlgCustomSettings& dialog, int entry) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 100, 16);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT item{ODT_COMBOBOX, 1008, static_cast<UINT>(entry), ODA_DRAWENTIRE, 0, dialog.m_slots[3].list.m_hWnd,
+                      dc, {0, 0, 100, 16}, 0};
+  dialog.m_slots[3].list.DrawItem(&item);
+  const COLORREF swatch = dc.GetPixel(8, 8);
+  SelectObject(dc, previous);
+  dc.DeleteDC();
+  DeleteObject(bitmap);
+  return swatch;
+}
+
+struct Swatch_Case {
+  const char* name;
+  std::int32_t item;
+  COLORREF swatch;
+};
+class Other_Colors_Swatch : public Custom_Dialog_Test, public testing::WithParamInterface<Swatch_Case> {};
+
+TEST_P(Other_Colors_Swatch, IsTheIndexColourOfTheItemOrWhite) {
+  COLORREF swatch = 0;
+  open(at_resolution(360).item(u"RASTER_RGB_Swap1_IndexColor", GetParam().item),
+       [&](CDlgCustomSettings& dialog, Dialog_Driver&) { swatch = swatch_of(dialog, 8); });
+  EXPECT_EQ(GetParam().swatch, swatch);
+}
+INSTANTIATE_TEST_SUITE_P(Custom_Dialog, Other_Colors_Swatch,
+                         testing::Values(Swatch_Case{"IndexColour", 0x7F7FFF, RGB(0xFF, 0x7F, 0x7F)},
+                                         Swatch_Case{"Grey", 0xBABABA, RGB(0xBA, 0xBA, 0xBA)},
+                                         Swatch_Case{"NoIndexColour", 0x000001, RGB(0xFF, 0xFF, 0xFF)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Custom_Dialog_Test, OpensWithTheTemplatesControlsAndCaption) {
   open(at_resolution(360), [](CDlgCustomSettings&, Dialog_Driver& driver) {
     const std::string text = driver.show();
@@ -215,6 +251,8 @@ TEST_F(Custom_Dialog_Test, ADamagedSettingsFileIsReportedThenReplacedByTheDefaul
 }
 
 TEST_F(Custom_Dialog_Test, TheDisplayPaletteIsMadeOnceOnTheFirst256ColourScreen) {
+  // The palette lives as long as the process: ctest runs each test in one of its own.
+  if (DisplayPalette()) GTEST_SKIP() << "an earlier test of this process made the palette";
   win32_test::set_screen_palette(false);
   open(at_resolution(360), [](CDlgCustomSettings&, Dialog_Driver&) {});
   EXPECT_EQ(nullptr, DisplayPalette()) << "a screen without a palette";

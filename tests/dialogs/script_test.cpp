@@ -84,6 +84,13 @@ TEST_F(Script_Run, ActsOnTheDialogAndShowsIt) {
   EXPECT_EQ((std::vector<INT_PTR>{IDOK}), results);
 }
 
+TEST_F(Script_Run, TypeWithoutTextEmptiesTheEdit) {
+  const std::string out = run_script("type 30 1 # typed\ntype 30   \nshow\n");
+  EXPECT_NE(std::string::npos, out.find("\n30 edit \"\" enabled visible\n")) << out;
+  EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "update 1 #", "update ", "cancel"}), dialog.events)
+      << "the typed text runs to the end of its line, cut to the limit of 3";
+}
+
 TEST_F(Script_Run, AScriptThatEndsWithTheDialogOpenCancelsIt) {
   EXPECT_EQ("", run_script("click 10\n"));
   EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results);

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"ExactWithoutAScreenPalette", false, true, PALETTERGB(90, 110, 100), RGB(90, 110, 100)},
         ColorCase{"IndexOnAPaletteScreen", true, true, PALETTEINDEX(2), RGB(200, 150, 50)},
         ColorCase{"IndexWithoutAScreenPalette", false, true, PALETTEINDEX(1), RGB(100, 100, 100)},
-        ColorCase{"IndexBeyondThePaletteTakesEntryZero", false, true, PALETTEINDEX(3), RGB(0, 0, 0)},
+        ColorCase{"IndexBeyondThePaletteTakesEntryZero", false, true, PALETTEINDEX(4), RGB(0, 0, 0)},
         ColorCase{"DefaultPaletteIndex", false, false, PALETTEINDEX(19), RGB(255, 255, 255)}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,8 @@
 
 #include "canvas.h"
 #include "win32/afx_gdi.h"
+#include "win32/styles.h"
+#include "win32/windows.h"
 
 namespace {
 
@@ -152,6 +154,23 @@ TEST(ClassLibrary, BrushesFillAndFrame) {
   dc->FillSolidRect(3, 3, 2, 2, RGB(0, 0, 255));
   EXPECT_EQ(RGB(0, 0, 255), canvas.at(4, 4));
   EXPECT_EQ(RGB(0, 0, 255), SetBkColor(canvas.dc(), kWhite)) << "the background colour stays as filled";
+}
+
+TEST(WindowDeviceContexts, BelongToTheirWindowUntilReleased) {
+  EXPECT_EQ(nullptr, GetDC(nullptr));
+  HWND window = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  HDC dc = GetDC(window);
+  ASSERT_NE(nullptr, dc);
+  CDC* object = CDC::FromHandle(dc);
+  EXPECT_EQ(0, object->GetDeviceCaps(RASTERCAPS));
+  CDC memory;
+  ASSERT_TRUE(memory.CreateCompatibleDC(object));
+  EXPECT_FALSE(DeleteDC(dc));
+  EXPECT_EQ(0, ReleaseDC(nullptr, dc));
+  EXPECT_EQ(1, ReleaseDC(window, dc));
+  EXPECT_EQ(0, ReleaseDC(window, dc));
+  DestroyWindow(window);
 }
 
 }  // namespace

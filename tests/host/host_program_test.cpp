@@ -107,6 +107,16 @@ TEST_F(Host_Program, AMessageWithNoAnswerIsAnError) {
       << outcome.output;
 }
 
+TEST_F(Host_Program, ASnapshotWritesAPictureOfTheDialog) {
+  const auto picture = staged_.dir().path() / "dialog picture.png";
+  const Outcome outcome = configure("snapshot " + picture.string() + "\nok\n");
+  EXPECT_EQ(0, outcome.status) << outcome.output;
+  std::ifstream file(picture, std::ios::binary);
+  char signature[4] = {};
+  file.read(signature, 4);
+  EXPECT_EQ(std::string("\x89PNG"), std::string(signature, 4));
+}
+
 TEST_F(Host_Program, OpenRunsTheDialogAgainInTheSameProcess) {
   const Outcome outcome = configure("ok\nopen\ncancel\n");
   EXPECT_EQ(0, outcome.status) << outcome.output;

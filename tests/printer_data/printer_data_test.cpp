@@ -87,6 +87,19 @@ TEST(PrinterData, PagesArePngPictures) {
   EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(signature, 8));
 }
 
+TEST(PrinterData, APictureThatDoesNotReachTheDiskIsAnError) {
+  const Bytes pixels = lines(8, 2, [](int, int, int) { return std::uint8_t(0); });
+  Bytes stream;
+  append(stream, printer_data::job_start({}));
+  append(stream, printer_data::page_start({}));
+  append(stream, printer_data::band({0, 0, 8, 2}, pixels.data(), 32));
+  printer_data::Stream decoded;
+  std::string error;
+  ASSERT_TRUE(printer_data::decode(stream, decoded, error));
+  EXPECT_FALSE(printer_data::write_png("/dev/full", decoded.jobs[0].pages[0], error));
+  EXPECT_EQ(0u, error.find("/dev/full: writing failed")) << error;
+}
+
 struct Broken {
   const char* name;
   Bytes stream;

@@ -1,3 +1,5 @@
+#include "settings_startup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +10,9 @@
 #include "attached_plugin.h"
 #include "paper_records.h"
 #include "settings_file.h"
-#include "settings_startup.h"
-#include "settings_texts.h"
 #include "settings_text.h"
+#include "settings_texts.h"
+#include "temp_dir.h"
 #include "win32/message_box.h"
 #include "win32/test_hooks.h"
 
@@ -107,6 +109,115 @@ TEST_F(Settings_Start_Up, AFileThatCannotBeReadIsReportedAndKeptWhileTheDefaults
   EXPECT_EQ(user_text(), read_text(settings_file()));
   EXPECT_EQ(default_first_record(), first_record());
   EXPECT_EQ(default_settings_text(), g_settings_text);
+}
+
+}  // namespace
+
+namespace {
+
+struct SizeCase {
+  const char* name;
+  std::size_t size;
+  bool kept;
+};
+
+class Settings_File_Size : public Settings_Start_Up, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(Settings_File_Size, AFileMustFitTheTextBufferWithItsZero) {
+  std::string text = user_text();
+  text.resize(GetParam().size, ' ');
+  write_text(settings_file(), text);
+  StartSettingsFile(kOwner);
+  if (GetParam().kept) {
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+    EXPECT_EQ(text, read_text(settings_file()));
+    EXPECT_EQ(user_record(), first_record());
+  } else {
+    expect_one_message();
+    EXPECT_EQ(default_settings_text(), read_text(settings_file()));
+    EXPECT_EQ(default_first_record(), first_record());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings_File, Settings_File_Size,
+                         testing::Values(SizeCase{"Largest", 34815, true}, SizeCase{"OneTooMany", 34816, false}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+TEST_F(Settings_Start_Up, AFileOf4GiBOrMoreIsNotReadAsItsLow32Bits) {
+  write_text(settings_file(), user_text());
+  std::filesystem::resize_file(settings_file(), (std::uintmax_t{1} << 32) + user_text().size());  // sparse
+  StartSettingsFile(kOwner);
+  expect_one_message();
+  EXPECT_EQ(default_first_record(), first_record());
+}
+
+TEST_F(Settings_Start_Up, WithoutAWorkingFileTheDefaultsAreUsedAndNothingIsWritten) {
+  write_text(settings_file(), user_text());
+  StartSettingsFile(kOwner);
+  ASSERT_EQ(user_record(), first_record());
+  TempDir current;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(current.path());
+  win32_test::fail_module_file_name(1);
+  StartSettingsFile(kOwner);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(u"", std::u16string(WorkingFolder()));
+  EXPECT_EQ(u"", std::u16string(WorkingFile()));
+  EXPECT_TRUE(win32_test::message_boxes().empty());
+  EXPECT_EQ(default_first_record(), first_record());
+  EXPECT_EQ(user_text(), read_text(settings_file()));
+  EXPECT_TRUE(std::filesystem::is_empty(current.path()));
+}
+
+// A module in a folder whose path, separators included, has `length` characters.
+class Module_Folder : public testing::TestWithParam<std::size_t> {
+ protected:
+  void TearDown() override {
+    if (attached_) DllMain(module_, DLL_PROCESS_DETACH, nullptr);
+    if (module_) FreeLibrary(module_);
+  }
+  TempDir dir_;
+  HMODULE module_ = nullptr;
+  bool attached_ = false;
+};
+
+TEST_P(Module_Folder, GivesAWorkingFileOnlyWhenTheFolderPartFits) {
+  const std::size_t base = dir_.path().string().size() + 2;  // the separators around the last part
+  if (base >= GetParam()) GTEST_SKIP() << "the temporary folder is too long for this case";
+  const std::filesystem::path folder = dir_.path() / std::string(GetParam() - base, 'f');
+  const std::filesystem::path plugin = dir_.copy(PROBE_LIBRARY, folder / (PLUGIN_NAME ".nvd"));
+  module_ = LoadLibraryW(wide(plugin).c_str());
+  ASSERT_NE(nullptr, module_);
+  attached_ = DllMain(module_, DLL_PROCESS_ATTACH, nullptr) != FALSE;
+  ComputeWorkingPaths();
+  const std::u16string expected_folder = GetParam() <= 255 ? wide(folder.string() + "/") : u"";
+  EXPECT_EQ(expected_folder, WorkingFolder());
+  EXPECT_EQ(expected_folder.empty() ? u"" : expected_folder + u"korva402517.px_", std::u16string(WorkingFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings_File, Module_Folder, testing::Values(255, 256));
+
+class Temporary_Folder : public testing::Test {
+ protected:
+  void TearDown() override { win32_test::set_temp_path(u""); }
+};
+
+TEST_F(Temporary_Folder, TheSecondModelKeepsItsFileInTheTemporaryFolder) {
+  win32_test::set_temp_path(u"/home/user/tmp");
+  ComputeWorkingPaths(kSecondModelSettings);
+  EXPECT_EQ(u"/home/user/tmp/", std::u16string(WorkingFolder()));
+  EXPECT_EQ(u"/home/user/tmp/korva613380.px_", std::u16string(WorkingFile()));
+}
+
+TEST_F(Temporary_Folder, AWorkingFileLongerThan1023CharactersIsNone) {
+  const std::u16string fits = u"/" + std::u16string(1006, u't');  // with its separator, 1008 + 15 characters
+  win32_test::set_temp_path(fits);
+  ComputeWorkingPaths(kSecondModelSettings);
+  EXPECT_EQ(1023u, std::u16string(WorkingFile()).size());
+  win32_test::set_temp_path(fits + u"t");
+  ComputeWorkingPaths(kSecondModelSettings);
+  EXPECT_EQ(u"", std::u16string(WorkingFolder()));
+  EXPECT_EQ(u"", std::u16string(WorkingFile()));
 }
 
 }  // namespace

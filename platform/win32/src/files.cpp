@@ -69,7 +69,7 @@ enum LockByte { kUsesRead, kUsesWrite, kDeniesRead, kDeniesWrite };
 constexpr off_t kLockBase = std::numeric_limits<off_t>::max() - 8;
 
 bool locked_by_other(int fd, LockByte byte) {
-  struct flock probe{};
+  struct flock probe {};
   probe.l_type = F_WRLCK;
   probe.l_whence = SEEK_SET;
   probe.l_start = kLockBase + byte;
@@ -78,7 +78,7 @@ bool locked_by_other(int fd, LockByte byte) {
 }
 
 bool hold(int fd, LockByte byte) {
-  struct flock lock{};
+  struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = kLockBase + byte;
@@ -112,8 +112,7 @@ HANDLE refuse_open(int fd, DWORD error) {
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD creation, DWORD,
-                   HANDLE) {
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD creation, DWORD, HANDLE) {
   if (!name || !name[0]) return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
   if (creation != OPEN_EXISTING && creation != CREATE_ALWAYS) {
     return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
@@ -125,7 +124,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
   if (creating) flags |= O_CREAT;
   const int fd = open(win32::native_path(name).c_str(), flags, 0666);
   if (fd < 0) return fail(error_of(errno, creating), INVALID_HANDLE_VALUE);
-  struct stat status{};
+  struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return refuse_open(fd, ERROR_ACCESS_DENIED);
   if ((access & GENERIC_WRITE) && read_only(status)) return refuse_open(fd, ERROR_ACCESS_DENIED);
   if (!take_share_locks(fd, access, share)) return refuse_open(fd, ERROR_SHARING_VIOLATION);
@@ -181,7 +180,7 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, LPDWORD written, OVERL
 DWORD GetFileSize(HANDLE file, LPDWORD high) {
   std::lock_guard<std::mutex> lock(files_mutex());
   FileRecord* record = find(file);
-  struct stat status{};
+  struct stat status {};
   if (!record || fstat(record->fd, &status) != 0) return fail(ERROR_INVALID_HANDLE, INVALID_FILE_SIZE);
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (high) *high = static_cast<DWORD>(size >> 32);
@@ -203,7 +202,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (!from || !to) return fail(ERROR_INVALID_PARAMETER, FALSE);
   const std::string source = win32::native_path(from);
   const std::string target = win32::native_path(to);
-  struct stat status{};
+  struct stat status {};
   if (stat(target.c_str(), &status) == 0) {
     if (!(flags & MOVEFILE_REPLACE_EXISTING)) return fail(ERROR_ALREADY_EXISTS, FALSE);
     if (!S_ISREG(status.st_mode) || read_only(status)) return fail(ERROR_ACCESS_DENIED, FALSE);
@@ -215,7 +214,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
 BOOL DeleteFileW(LPCWSTR name) {
   if (!name) return fail(ERROR_INVALID_PARAMETER, FALSE);
   const std::string path = win32::native_path(name);
-  struct stat status{};
+  struct stat status {};
   if (stat(path.c_str(), &status) != 0) return fail(error_of(errno, false), FALSE);
   if (!S_ISREG(status.st_mode) || read_only(status)) return fail(ERROR_ACCESS_DENIED, FALSE);
   if (unlink(path.c_str()) != 0) return fail(error_of(errno, false), FALSE);

@@ -11,7 +11,8 @@ bool write_png(HBITMAP bitmap, const std::string& path, std::string& error) {
   const BitmapRecord* record = gdi::find_bitmap(bitmap);
   if (!record) return error = path + ": no such bitmap", false;
   png::Writer picture;
-  bool written = picture.open(path, static_cast<std::uint32_t>(record->width), static_cast<std::uint32_t>(record->height));
+  bool written =
+      picture.open(path, static_cast<std::uint32_t>(record->width), static_cast<std::uint32_t>(record->height));
   std::vector<std::uint8_t> row(static_cast<std::size_t>(record->width) * 3);
   for (int y = 0; written && y < record->height; ++y) {
     for (int x = 0; x < record->width; ++x) {

@@ -1,6 +1,7 @@
 // Text in the built-in font: measuring, drawing at a point, drawing into a
 // rectangle.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "gdi_font.h"
@@ -67,15 +68,16 @@ std::vector<Line> text_lines(LPCWSTR text, std::size_t count, UINT format) {
   return lines;
 }
 
-// Breaks each line at the last space that keeps it within `cells`; a word
-// longer than that stays whole.
+// Breaks each line at the last space that keeps it within `cells` (the space
+// itself may lie just beyond); a word longer than that stays whole.
 std::vector<Line> word_wrapped(const std::vector<Line>& lines, std::size_t cells) {
   std::vector<Line> wrapped;
   auto is_space = [](const Cell& cell) { return cell.character == u' '; };
   for (Line rest : lines) {
     while (rest.size() > cells) {
-      auto space = std::find_if(std::make_reverse_iterator(rest.begin() + cells + 1), rest.rend(), is_space);
-      auto end = space != rest.rend() ? std::prev(space.base()) : std::find_if(rest.begin() + cells, rest.end(), is_space);
+      auto space = std::find_if(std::make_reverse_iterator(rest.begin() + cells), rest.rend(), is_space);
+      auto end =
+          space != rest.rend() ? std::prev(space.base()) : std::find_if(rest.begin() + cells, rest.end(), is_space);
       if (end == rest.end()) break;
       wrapped.emplace_back(rest.begin(), end);
       rest.erase(rest.begin(), std::find_if_not(end, rest.end(), is_space));
@@ -100,9 +102,7 @@ long long first_top(const RECT& rect, UINT format) {
   return rect.top;
 }
 
-LONG clamped(long long value) {
-  return static_cast<LONG>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
+LONG clamped(long long value) { return static_cast<LONG>(std::clamp<long long>(value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 

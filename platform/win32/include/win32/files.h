@@ -34,10 +34,11 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 // Opens (OPEN_EXISTING) or creates and empties (CREATE_ALWAYS) a file by its
 // platform path. A file that an open handle does not share, or whose handles
 // use an access this one does not share, is refused with
-// ERROR_SHARING_VIOLATION and left as it is; so is writing to a read-only
-// file or a folder, with ERROR_ACCESS_DENIED.
-HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD creation,
-                   DWORD flags, HANDLE template_file);
+// ERROR_SHARING_VIOLATION and left as it is. Writing to a read-only file, and
+// opening anything but a plain file (a folder, a pipe), fail with
+// ERROR_ACCESS_DENIED.
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD creation, DWORD flags,
+                   HANDLE template_file);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read, OVERLAPPED* overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, LPDWORD written, OVERLAPPED* overlapped);
 // The low 32 bits of the size; the high ones go to `high` when it is given.

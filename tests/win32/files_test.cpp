@@ -1,0 +1,174 @@
+#include "win32/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "temp_dir.h"
+#include "wide.h"
+#include "win32/test_hooks.h"
+
+namespace {
+
+std::string content(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Files : public testing::Test {
+ protected:
+  void TearDown() override {
+    win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+    win32_test::set_temp_path(u"");
+  }
+  HANDLE open(DWORD access, DWORD share, DWORD creation = OPEN_EXISTING) const {
+    return CreateFileW(path_.c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  TempDir dir_;
+  std::filesystem::path file_ = dir_.write("file.txt", "kept");
+  std::u16string path_ = wide(file_);
+};
+
+struct ShareCase {
+  const char* name;
+  DWORD first_access, first_share, second_access, second_share;
+  bool second_opens;
+};
+
+class Share_Modes : public Files, public testing::WithParamInterface<ShareCase> {};
+
+constexpr DWORD kRead = GENERIC_READ;
+constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD kShareRead = FILE_SHARE_READ;
+constexpr DWORD kShareBoth = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+TEST_P(Share_Modes, ASecondHandleOpensOnlyWhereBothShareWhatTheOtherUses) {
+  const ShareCase& c = GetParam();
+  HANDLE first = open(c.first_access, c.first_share);
+  ASSERT_NE(INVALID_HANDLE_VALUE, first);
+  HANDLE second = open(c.second_access, c.second_share);
+  EXPECT_EQ(c.second_opens, second != INVALID_HANDLE_VALUE);
+  if (second != INVALID_HANDLE_VALUE) {
+    CloseHandle(second);
+  } else {
+    EXPECT_EQ(ERROR_SHARING_VIOLATION, GetLastError());
+  }
+  CloseHandle(first);
+  second = open(c.second_access, c.second_share);
+  EXPECT_NE(INVALID_HANDLE_VALUE, second) << "closing gives the share locks up";
+  CloseHandle(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Share_Modes,
+    testing::Values(ShareCase{"TwoReaders", kRead, kShareRead, kRead, kShareRead, true},
+                    ShareCase{"WriterAfterReader", kRead, kShareRead, kReadWrite, kShareBoth, false},
+                    ShareCase{"ReaderAfterWriter", kReadWrite, kShareBoth, kRead, kShareRead, false},
+                    ShareCase{"TwoSharingWriters", kReadWrite, kShareBoth, kReadWrite, kShareBoth, true},
+                    ShareCase{"WriterAfterSharingReader", kRead, kShareBoth, kReadWrite, kShareBoth, true},
+                    ShareCase{"ReaderAfterExclusive", kReadWrite, 0, kRead, kShareBoth, false}),
+    [](const testing::TestParamInfo<ShareCase>& info) { return info.param.name; });
+
+TEST_F(Files, CreatingAFileInUseIsRefusedAndLeavesItAsItIs) {
+  HANDLE reader = open(kRead, kShareRead);
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, open(kReadWrite, kShareBoth, CREATE_ALWAYS));
+  EXPECT_EQ("kept", content(file_));
+  CloseHandle(reader);
+  HANDLE writer = open(kReadWrite, kShareBoth, CREATE_ALWAYS);
+  ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+  EXPECT_EQ("", content(file_));
+  CloseHandle(writer);
+}
+
+TEST_F(Files, AReadOnlyFileReadsButRefusesWritingWhoeverRuns) {
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, open(kReadWrite, kShareBoth, CREATE_ALWAYS));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
+  EXPECT_EQ("kept", content(file_));
+  HANDLE reader = open(kRead, kShareRead);
+  EXPECT_NE(INVALID_HANDLE_VALUE, reader);
+  CloseHandle(reader);
+}
+
+TEST_F(Files, AFolderAndAMissingFileDoNotOpen) {
+  EXPECT_EQ(INVALID_HANDLE_VALUE,
+            CreateFileW(wide(dir_.path()).c_str(), kRead, kShareRead, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
+  EXPECT_EQ(INVALID_HANDLE_VALUE,
+            CreateFileW(wide(dir_.path() / "none").c_str(), kRead, kShareRead, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetLastError());
+}
+
+TEST_F(Files, ReadsAndWritesWholeRequestsAndReportsTheSize) {
+  HANDLE file = open(kReadWrite, kShareBoth, CREATE_ALWAYS);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, "settings", 8, &written, nullptr));
+  EXPECT_EQ(8u, written);
+  DWORD high = 7;
+  EXPECT_EQ(8u, GetFileSize(file, &high));
+  EXPECT_EQ(0u, high);
+  CloseHandle(file);
+  file = open(kRead, kShareRead);
+  char buffer[16] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(8u, read) << "a request beyond the end reads what there is";
+  EXPECT_EQ("settings", std::string(buffer));
+  EXPECT_FALSE(WriteFile(file, "x", 1, &written, nullptr)) << "opened for reading only";
+  CloseHandle(file);
+  EXPECT_FALSE(CloseHandle(file));
+  EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
+}
+
+TEST_F(Files, AFullDiskStopsAWriteShort) {
+  HANDLE file = open(kReadWrite, kShareBoth, CREATE_ALWAYS);
+  win32_test::set_disk_space(5);
+  DWORD written = 0;
+  EXPECT_FALSE(WriteFile(file, "settings", 8, &written, nullptr));
+  EXPECT_EQ(ERROR_DISK_FULL, GetLastError());
+  EXPECT_EQ(5u, written);
+  CloseHandle(file);
+  EXPECT_EQ("setti", content(file_));
+}
+
+TEST_F(Files, TheSizeBeyond32BitsGoesToTheHighPart) {
+  std::filesystem::resize_file(file_, (std::uintmax_t{1} << 32) + 3);  // sparse
+  HANDLE file = open(kRead, kShareRead);
+  DWORD high = 0;
+  EXPECT_EQ(3u, GetFileSize(file, &high));
+  EXPECT_EQ(1u, high);
+  CloseHandle(file);
+}
+
+TEST_F(Files, MovingReplacesOnlyWhenAskedAndNeverAReadOnlyFile) {
+  const std::u16string source = wide(dir_.write("new.txt", "new"));
+  EXPECT_FALSE(MoveFileExW(source.c_str(), path_.c_str(), 0));
+  EXPECT_EQ(ERROR_ALREADY_EXISTS, GetLastError());
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  EXPECT_FALSE(MoveFileExW(source.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
+  EXPECT_FALSE(DeleteFileW(path_.c_str()));
+  EXPECT_EQ("kept", content(file_));
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_TRUE(MoveFileExW(source.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ("new", content(file_));
+  EXPECT_TRUE(DeleteFileW(path_.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+TEST_F(Files, TheTemporaryFolderEndsWithASeparatorAndAsksForRoomWhenCut) {
+  win32_test::set_temp_path(u"/var/tmp/user");
+  WCHAR buffer[32];
+  EXPECT_EQ(14u, GetTempPathW(32, buffer));
+  EXPECT_EQ(u"/var/tmp/user/", std::u16string(buffer));
+  EXPECT_EQ(15u, GetTempPathW(14, buffer));
+  EXPECT_EQ(14u, GetTempPathW(15, buffer));
+}
+
+}  // namespace
