@@ -72,6 +72,8 @@ class Picker_Test : public Session_Test {
   std::vector<std::unique_ptr<CDlgCustomSettings>> dialogs_;
 };
 
+COLORREF rgb(const PALETTEENTRY& entry) { return RGB(entry.peRed, entry.peGreen, entry.peBlue); }
+
 // The `show` line of list 1008 as the script printed it last.
 std::string print_list_line(const std::string& output) {
   const std::size_t at = output.rfind("\n1008 list ");
@@ -139,7 +141,7 @@ TEST_P(Picks, StoreAndSelectWhatThePersonPicked) {
     PALETTEENTRY display[256];
     ASSERT_EQ(256u, DisplayPalette()->GetPaletteEntries(0, 256, display));
     ASSERT_EQ(256u, given[i].palette.size()) << "the display palette selected into the device context";
-    for (int e = 0; e < 256; ++e) EXPECT_EQ(display[e].peRed + 256 * display[e].peGreen, given[i].palette[e].peRed + 256 * given[i].palette[e].peGreen);
+    for (int e = 0; e < 256; ++e) EXPECT_EQ(rgb(display[e]), rgb(given[i].palette[e])) << "entry " << e;
   }
 }
 INSTANTIATE_TEST_SUITE_P(Color_Picker, Picks, testing::ValuesIn(kPicks),

@@ -101,7 +101,7 @@ const Typing_Case kTyping[] = {
     {"FeedMinus99IsTheLowerBound", 1035, u"-99", u"-70", -70, 1039, &D::m_feedoffset, &feedoffset},
     {"DryingLoneMinusEmptiesIt", 1037, u"-", u"", 5, 1038, &D::m_delaytime, &delaytime},
     {"Drying75IsTheUpperBound", 1037, u"75", u"50", 50, 1038, &D::m_delaytime, &delaytime},
-    {"Drying12AndALetterIsCutByTheLimit", 1037, u"1a", u"1", 1, 1038, &D::m_delaytime, &delaytime},
+    {"Drying1AndALetterKeeps1", 1037, u"1a", u"1", 1, 1038, &D::m_delaytime, &delaytime},
     {"DryingEmptyKeepsTheValue", 1037, u"", u"", 5, 1038, &D::m_delaytime, &delaytime},
     {"Thickness0Becomes1", 1033, u"0", u"1", 1, 0, &D::m_paperthick, &paperthick},
     {"Thickness16Becomes15", 1033, u"16", u"15", 15, 0, &D::m_paperthick, &paperthick},
