@@ -220,4 +220,25 @@ TEST_F(Host_Program, ScriptsAnswerTheFileDialogsOfExportAndImport) {
   EXPECT_TRUE(std::filesystem::exists(folder / "korva402517.px_"));
 }
 
+// Cancel keeps what happened to the file before it: a damaged file replaced
+// at the opening, a completed Import.
+TEST_F(Host_Program, ACancelledDialogKeepsTheReplacedAndTheImportedFile) {
+  std::filesystem::create_directories(settings_file().parent_path());
+  std::ofstream(settings_file()) << "damaged";
+  ASSERT_EQ(0, configure("answer message ok\ncancel\n").status);
+  std::ifstream replaced(settings_file());
+  const std::string defaults((std::istreambuf_iterator<char>(replaced)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(0u, defaults.find("<korva>\n")) << defaults;
+
+  std::string imported = defaults;
+  imported.replace(imported.find("<gamma>"), 16, "<gamma>2</gamma>");
+  ASSERT_NE(defaults, imported);
+  const auto chosen = staged_.dir().write("elsewhere/korva402517.px_", imported);
+  const Outcome outcome = configure("answer file " + chosen.string() + "\nclick 1033\nshow\ncancel\n");
+  ASSERT_EQ(0, outcome.status) << outcome.output;
+  EXPECT_NE(std::string::npos, outcome.output.find("\ndialog: cancelled\n"));
+  std::ifstream kept(settings_file());
+  EXPECT_EQ(imported, std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()));
+}
+
 }  // namespace
