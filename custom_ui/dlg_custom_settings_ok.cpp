@@ -26,9 +26,7 @@ void write_item(const D::Item_Binding& item, Value value) {
   delete data;
 }
 
-void write_long(const D::Item_Binding& item, std::int32_t value) {
-  write_item<VX_Std_Long_Custom_Data>(item, value);
-}
+void write_long(const D::Item_Binding& item, std::int32_t value) { write_item<VX_Std_Long_Custom_Data>(item, value); }
 
 // The nine per-resolution items in setting order, with the values they take.
 struct Resolution_Item {
@@ -37,10 +35,10 @@ struct Resolution_Item {
   int* value;
 };
 const Resolution_Item kResolutionItems[kResolutionSettingCount] = {
-    {&D::m_item_gamma_mode, &D::m_gamma_mode, nullptr},      {&D::m_item_both_side, &D::m_both_side, nullptr},
-    {&D::m_item_cut_adjust_mode, nullptr, &adjustmode},      {&D::m_item_feed_offset, nullptr, &feedoffset},
-    {&D::m_item_ink_density, nullptr, &inkdensity},          {&D::m_item_path_delay_time, nullptr, &delaytime},
-    {&D::m_item_paper_thick, nullptr, &paperthick},          {&D::m_item_vacuum_index, nullptr, &vacuum},
+    {&D::m_item_gamma_mode, &D::m_gamma_mode, nullptr}, {&D::m_item_both_side, &D::m_both_side, nullptr},
+    {&D::m_item_cut_adjust_mode, nullptr, &adjustmode}, {&D::m_item_feed_offset, nullptr, &feedoffset},
+    {&D::m_item_ink_density, nullptr, &inkdensity},     {&D::m_item_path_delay_time, nullptr, &delaytime},
+    {&D::m_item_paper_thick, nullptr, &paperthick},     {&D::m_item_vacuum_index, nullptr, &vacuum},
     {&D::m_item_platen_gap_mode, nullptr, &gap},
 };
 
@@ -69,7 +67,8 @@ void CDlgCustomSettings::write_color_items() {
     CColorComboBox& list = m_slots[i].list;
     list.m_custom_color = m_last_picked[i];
     // A list without selection answers its error value, -1, which is written.
-    if (this->*kBindings[i]) write_long(this->*kBindings[i], static_cast<std::int32_t>(list.GetItemData(list.GetCurSel())));
+    if (this->*kBindings[i])
+      write_long(this->*kBindings[i], static_cast<std::int32_t>(list.GetItemData(list.GetCurSel())));
   }
 }
 

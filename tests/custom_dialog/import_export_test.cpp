@@ -206,12 +206,11 @@ const std::string& valid_text() {
 INSTANTIATE_TEST_SUITE_P(
     Import, Refused_Imports,
     testing::Values(
-        Refused_Import{"TheWorkingFile", [](const auto& working, const auto&) { return wide(working); },
-                       kWorkingFile},
+        Refused_Import{"TheWorkingFile", [](const auto& working, const auto&) { return wide(working); }, kWorkingFile},
         Refused_Import{"ARenamedCopy",
-                       [](const auto&, const TempDir& e) { return wide(e.write("copy.px_", valid_text())); }, kWrongName},
-        Refused_Import{"AMissingFile",
-                       [](const auto&, const TempDir& e) { return wide(e.path() / "korva402517.px_"); },
+                       [](const auto&, const TempDir& e) { return wide(e.write("copy.px_", valid_text())); },
+                       kWrongName},
+        Refused_Import{"AMissingFile", [](const auto&, const TempDir& e) { return wide(e.path() / "korva402517.px_"); },
                        kUnreadable},
         Refused_Import{"AFileThatCannotBeRead",
                        [](const auto&, const TempDir& e) { return wide(e.write("korva402517.px_", valid_text())); },
@@ -223,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                        kUnreadable},
         Refused_Import{"AFileOverTheBuffer",
                        [](const auto&, const TempDir& e) {
-                         return wide(e.write("korva402517.px_", valid_text() + std::string(34816 - valid_text().size(), ' ')));
+                         return wide(
+                             e.write("korva402517.px_", valid_text() + std::string(34816 - valid_text().size(), ' ')));
                        },
                        kIncorrect},
         Refused_Import{"APaperElementMissing",

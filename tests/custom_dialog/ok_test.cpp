@@ -66,10 +66,10 @@ class Ok_Test : public Session_Test {
   Definition ok_with_record_at(const Host_Definition_Builder& builder, float other_dpi, int position, int cartridge) {
     Definition definition(builder.build().release());
     EXPECT_EQ(IDOK, session(definition, [&](CDlgCustomSettings&, Dialog_Driver& driver) {
-      const std::vector<int>& r = kStoredElsewhere;
-      SavePaperRecord(position, other_dpi, cartridge, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
-      driver.ok();
-    }));
+                const std::vector<int>& r = kStoredElsewhere;
+                SavePaperRecord(position, other_dpi, cartridge, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
+                driver.ok();
+              }));
     return definition;
   }
   // The working file as the store would load it.
@@ -82,8 +82,8 @@ class Ok_Test : public Session_Test {
 };
 
 TEST_F(Ok_Test, At360PhotoBlackWritesTheShownValuesAndThe720RecordOfTheSamePaper) {
-  const Definition definition = ok_with_record_at(
-      with_other_items(paper_definition(360, {1, 1, 3, 8}), u"_720"), 720, 8, 1);
+  const Definition definition =
+      ok_with_record_at(with_other_items(paper_definition(360, {1, 1, 3, 8}), u"_720"), 720, 8, 1);
   EXPECT_EQ(kShownItems, resolution_items_of(definition, u"_360"));
   EXPECT_EQ(as_items(kStoredElsewhere), resolution_items_of(definition, u"_720")) << "paper 17 at 720 dpi";
   EXPECT_EQ(1, g_export_flag);
@@ -97,8 +97,8 @@ TEST_F(Ok_Test, At360PhotoBlackWritesTheShownValuesAndThe720RecordOfTheSamePaper
 }
 
 TEST_F(Ok_Test, At720TheMirror) {
-  const Definition definition = ok_with_record_at(
-      with_other_items(paper_definition(720, {0, 0, 5, 0}), u"_360"), 360, 5, 0);
+  const Definition definition =
+      ok_with_record_at(with_other_items(paper_definition(720, {0, 0, 5, 0}), u"_360"), 360, 5, 0);
   EXPECT_EQ(kShownItems, resolution_items_of(definition, u"_720"));
   EXPECT_EQ(as_items(kStoredElsewhere), resolution_items_of(definition, u"_360")) << "paper 6 at 360 dpi";
   load_store_from_file();

@@ -57,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Answer_Case{"WithADriveAsGiven", u"c:\\", u"d:\\x\\file", u"d:\\x\\file", u"file"},
                     Answer_Case{"RelativeFromTheDrivesRoot", u"c:\\", u"sub/file.px_", u"/root/of/c/sub/file.px_",
                                 u"file.px_"},
-                    Answer_Case{"RelativeFromAnotherFolder", u"/other", u"file.px_", u"/other/file.px_",
-                                u"file.px_"}),
+                    Answer_Case{"RelativeFromAnotherFolder", u"/other", u"file.px_", u"/other/file.px_", u"file.px_"}),
     [](const testing::TestParamInfo<Answer_Case>& info) { return std::string(info.param.name); });
 
 TEST_F(File_Dialog, AnEmptyAnswerOrNoneIsCancel) {
-  for (const std::optional<std::u16string>& path : {std::optional<std::u16string>(u""), std::optional<std::u16string>()}) {
+  for (const std::optional<std::u16string>& path :
+       {std::optional<std::u16string>(u""), std::optional<std::u16string>()}) {
     answer(path);
     CFileDialog dialog(TRUE);
     EXPECT_EQ(IDCANCEL, dialog.DoModal());

@@ -223,7 +223,8 @@ BOOL DeleteFileW(LPCWSTR name) {
 
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
   if (!from || !to) return fail(ERROR_INVALID_PARAMETER, FALSE);
-  HANDLE source = CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE source =
+      CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (source == INVALID_HANDLE_VALUE) return FALSE;
   struct stat status{};
   if (fail_if_exists && stat(win32::native_path(to).c_str(), &status) == 0) {

@@ -49,9 +49,15 @@ CFileDialog::CFileDialog(BOOL open_file_dialog, LPCWSTR default_ext, LPCWSTR fil
 
 INT_PTR CFileDialog::DoModal() {
   const std::u16string initial = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : u"";
-  win32_test::FileDialogRecord record{m_open != FALSE, m_default_ext.str(), m_file_name.str(), m_filter.str(),
-                                      initial, m_ofn.lpstrTitle ? m_ofn.lpstrTitle : u"", m_ofn.Flags,
-                                      m_parent != nullptr, m_vista_style != FALSE};
+  win32_test::FileDialogRecord record{m_open != FALSE,
+                                      m_default_ext.str(),
+                                      m_file_name.str(),
+                                      m_filter.str(),
+                                      initial,
+                                      m_ofn.lpstrTitle ? m_ofn.lpstrTitle : u"",
+                                      m_ofn.Flags,
+                                      m_parent != nullptr,
+                                      m_vista_style != FALSE};
   records().push_back(record);
   const std::optional<std::u16string> answer = handler() ? handler()(record) : std::nullopt;
   if (!answer || answer->empty()) return IDCANCEL;

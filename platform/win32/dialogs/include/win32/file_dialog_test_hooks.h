@@ -14,7 +14,7 @@ namespace win32_test {
 struct FileDialogRecord {
   bool open = true;  // an open dialog, else a save dialog
   std::u16string default_ext;
-  std::u16string file_name;       // the initial file name
+  std::u16string file_name;  // the initial file name
   std::u16string filter;
   std::u16string initial_folder;  // as the caller gave it
   std::u16string title;

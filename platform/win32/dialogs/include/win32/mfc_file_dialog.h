@@ -23,8 +23,8 @@ class CFileDialog {
  public:
   // The filter is "description|pattern|...|" ending with "||".
   CFileDialog(BOOL open_file_dialog, LPCWSTR default_ext = nullptr, LPCWSTR file_name = nullptr,
-              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCWSTR filter = nullptr,
-              CWnd* parent = nullptr, DWORD size = 0, BOOL vista_style = TRUE);
+              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCWSTR filter = nullptr, CWnd* parent = nullptr,
+              DWORD size = 0, BOOL vista_style = TRUE);
   virtual ~CFileDialog() = default;
 
   // IDOK with a choice, else IDCANCEL.
