@@ -3,9 +3,29 @@
 #include "color_lists.h"
 #include "resource_ids.h"
 
-// The handlers of the controls come with their own change; until then the
-// controls keep their own behaviour only.
 BEGIN_MESSAGE_MAP(CDlgCustomSettings, CDialog)
+  ON_BN_CLICKED(IDC_HELP_BUTTON, OnBnClickedHelp)
+  ON_WM_HELPINFO()
+  ON_BN_CLICKED(IDC_APPLY_COLOR_CONVERSION, OnBnClickedApplyColorConversion)
+  ON_BN_CLICKED(IDC_CONVERT_ALL_TO_BLACK, OnBnClickedConvertAllToBlack)
+  ON_BN_CLICKED(IDC_APPLY_ROW1, OnBnClickedApplyRow1)
+  ON_BN_CLICKED(IDC_APPLY_ROW1 + 1, OnBnClickedApplyRow2)
+  ON_BN_CLICKED(IDC_APPLY_ROW1 + 2, OnBnClickedApplyRow3)
+  ON_CBN_CLOSEUP(IDC_SCREEN_COLOR[0], OnCloseupColorCombo1)
+  ON_CBN_CLOSEUP(IDC_SCREEN_COLOR[1], OnCloseupColorCombo2)
+  ON_CBN_CLOSEUP(IDC_SCREEN_COLOR[2], OnCloseupColorCombo3)
+  ON_CBN_CLOSEUP(IDC_PRINT_COLOR[0], OnCloseupColorCombo4)
+  ON_CBN_CLOSEUP(IDC_PRINT_COLOR[1], OnCloseupColorCombo5)
+  ON_CBN_CLOSEUP(IDC_PRINT_COLOR[2], OnCloseupColorCombo6)
+  ON_CBN_SELCHANGE(IDC_QUALITY, OnSelchangeQuality)
+  ON_CBN_SELCHANGE(IDC_GAMMA, OnSelchangeGamma)
+  ON_CBN_SELCHANGE(IDC_PAPER_TYPE, OnSelchangePaperType)
+  ON_BN_CLICKED(IDC_PAPER_CONFIG, OnBnClickedPaperConfig)
+  ON_BN_CLICKED(IDC_BIDIRECTIONAL, OnBnClickedBidirectional)
+  ON_BN_CLICKED(IDC_MATTE_BLACK, OnBnClickedMatteBlack)
+  ON_BN_CLICKED(IDC_PHOTO_BLACK, OnBnClickedPhotoBlack)
+  ON_BN_CLICKED(IDC_IMPORT, OnBnClickedImport)
+  ON_BN_CLICKED(IDC_EXPORT, OnBnClickedExport)
 END_MESSAGE_MAP()
 
 namespace {

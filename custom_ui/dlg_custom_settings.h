@@ -79,6 +79,32 @@ class CDlgCustomSettings : public CDialog {
 
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  void OnBnClickedHelp();
+  BOOL OnHelpInfo(HELPINFO* info);
+  void OnBnClickedApplyColorConversion();
+  void OnBnClickedConvertAllToBlack();
+  void OnBnClickedApplyRow1();
+  void OnBnClickedApplyRow2();
+  void OnBnClickedApplyRow3();
+  // The close-ups of lists 1004, 1006, 1007, 1008, 1009, 1010.
+  void OnCloseupColorCombo1();
+  void OnCloseupColorCombo2();
+  void OnCloseupColorCombo3();
+  void OnCloseupColorCombo4();
+  void OnCloseupColorCombo5();
+  void OnCloseupColorCombo6();
+  void OnSelchangeQuality();
+  void OnSelchangeGamma();
+  void OnSelchangePaperType();
+  void OnBnClickedPaperConfig();
+  void OnBnClickedBidirectional();
+  void OnBnClickedMatteBlack();
+  void OnBnClickedPhotoBlack();
+  void OnBnClickedImport();
+  void OnBnClickedExport();
 
   DECLARE_MESSAGE_MAP()
 
@@ -94,4 +120,17 @@ class CDlgCustomSettings : public CDialog {
   void set_cartridge_buttons();
   void fill_paper_list();
   void fill_named_values(int id, const Named_Value_Entry* table, int selection);
+
+  void apply_row(int row);
+  int& paper_kind_of_cartridge();
+  void save_shown_record(int position, int cartridge);
+  void load_shown_record(int position, int cartridge);
+  void choose_cartridge(int cartridge);
+  void close_up_color_list(int slot);
+  void run_color_picker(std::uint32_t& value, std::int32_t& pick, Color_Slot& slot);
+
+  void write_color_items();
+  void write_switch_items();
+  void write_long_items();
+  void write_other_resolution(const Host_Parts& host);
 };

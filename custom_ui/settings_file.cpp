@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "module_folder.h"
 #include "settings_text.h"
 #include "win32/crt.h"
 #include "win32/mfc.h"
@@ -12,27 +13,9 @@
 namespace {
 
 constexpr DWORD kSystemPathSize = 2048;
-constexpr std::size_t kDriveSize = 3;
-constexpr std::size_t kFolderPartSize = 256;
 
 WCHAR g_working_folder[kWorkingPathSize];
 WCHAR g_working_file[kWorkingPathSize];
-
-// <drive><folder> of the plug-in's module file; empty when the path was cut
-// short or a part does not fit, since a shortened path names another file.
-std::u16string module_folder() {
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  HINSTANCE module = AfxGetInstanceHandle();
-  if (!module) return {};
-  std::vector<WCHAR> path(kSystemPathSize);
-  const DWORD length = GetModuleFileNameW(module, path.data(), kSystemPathSize);
-  if (length == 0 || length >= kSystemPathSize) return {};
-  WCHAR drive[kDriveSize], folder[kFolderPartSize];
-  if (_wsplitpath_s(path.data(), drive, kDriveSize, folder, kFolderPartSize, nullptr, 0, nullptr, 0) != 0) {
-    return {};
-  }
-  return std::u16string(drive) + folder;
-}
 
 std::u16string temporary_folder() {
   std::vector<WCHAR> path(kSystemPathSize);
@@ -57,7 +40,7 @@ void ComputeWorkingPaths(const Settings_Location& location) {
   g_working_folder[0] = 0;
   g_working_file[0] = 0;
   const std::u16string folder =
-      location.folder == Settings_Folder::beside_module ? module_folder() : temporary_folder();
+      location.folder == Settings_Folder::beside_module ? PluginFolder() : temporary_folder();
   const std::u16string file = folder + location.file_name;
   if (folder.empty() || file.size() >= kWorkingPathSize) return;
   folder.copy(g_working_folder, folder.size());
@@ -96,15 +79,34 @@ DWORD WriteAll(HANDLE file, const void* data, DWORD n) {
   return WriteFile(file, data, n, &written, nullptr) && written == n ? n : 0;
 }
 
-void WriteSettingsText(LPCWSTR path) {
+namespace {
+
+// Makes `path` anew through a temporary file in the same folder, which
+// `fill` writes and which replaces `path` only when `fill` succeeded: a
+// failure half way leaves the old file as it was. A file that could not be
+// opened for writing in place (read-only, or open by a reader that does not
+// share writing) is left alone, as writing it in place would fail.
+template <class Fill>
+void ReplaceThroughTemporary(LPCWSTR path, Fill fill) {
   if (!path || !path[0] || !writable_in_place(path)) return;
   const std::u16string temporary = std::u16string(path) + u".tmp";
-  HANDLE file = CreateForWrite(temporary.c_str());
-  if (file == INVALID_HANDLE_VALUE) return;
-  const auto length = static_cast<DWORD>(std::strlen(g_settings_text));
-  const bool written = WriteAll(file, g_settings_text, length) == length;
-  const bool closed = CloseFile(file) != FALSE;
-  if (!written || !closed || !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+  if (!fill(temporary.c_str()) || !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
     DeleteFileW(temporary.c_str());
   }
+}
+
+}  // namespace
+
+void WriteSettingsText(LPCWSTR path) {
+  ReplaceThroughTemporary(path, [](LPCWSTR temporary) {
+    HANDLE file = CreateForWrite(temporary);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const auto length = static_cast<DWORD>(std::strlen(g_settings_text));
+    const bool written = WriteAll(file, g_settings_text, length) == length;
+    return CloseFile(file) != FALSE && written;
+  });
+}
+
+void CopySettingsFile(LPCWSTR from, LPCWSTR to) {
+  ReplaceThroughTemporary(to, [from](LPCWSTR temporary) { return CopyFileW(from, temporary, FALSE) != FALSE; });
 }

@@ -46,3 +46,7 @@ DWORD WriteAll(HANDLE file, const void* data, DWORD n);
 // not be opened for writing in place (read-only, or open by a reader that
 // does not share writing) is left alone. Failures are not reported.
 void WriteSettingsText(LPCWSTR path);
+// Copies the file `from` over `to` (which it creates or replaces) the same
+// way: `to` changes only when the whole copy was made, and is left alone where
+// a plain copy could not have written it. Failures are not reported.
+void CopySettingsFile(LPCWSTR from, LPCWSTR to);

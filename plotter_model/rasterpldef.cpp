@@ -4,6 +4,7 @@
 #include "owning_holder.h"
 #include "raster_class_factory.h"
 #include "rasterplcaps.h"
+#include "resource_ids.h"
 
 VX_RASTER_Plotter_Definition::VX_RASTER_Plotter_Definition(VX_Smart_Pointer<VX_Error_Handler> handler)
     : VX_Std_Plotter_Definition(handler) {
@@ -41,7 +42,7 @@ void VX_RASTER_Plotter_Definition::initShoebox() {
 }
 
 bool VX_RASTER_Plotter_Definition::get_driver_hints_helpfile(VX_String& help_file, VX_String& topic) {
-  help_file = u"drv_korva_mr402517_en.chm";
+  help_file = kHelpFileName;
   topic = u"html/menu01";
   return true;
 }

@@ -1,5 +1,6 @@
 // The plug-in's own resources: its string table, dialogs and version resource.
 #include "common_resources.h"
+#include "paper_config_template.h"
 #include "win32/controls.h"
 #include "win32/message_box.h"
 
@@ -62,6 +63,7 @@ const rc::Dialog kDialogs[] = {
     kSpoolDialogs[2],
     {IDD_CUSTOM_SETTINGS, u"KORVA Custom Properties", kCustomDialogStyle, 0, 0, 323, 275, u"MS Sans Serif", 9,
      kCustomSettingsControls, std::size(kCustomSettingsControls)},
+    kPaperConfigDialog,
 };
 
 const rc::Translation kTranslations[] = {{0x0409, 0x04B0}};

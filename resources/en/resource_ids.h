@@ -49,3 +49,7 @@ constexpr int IDC_MATTE_BLACK = 1038;
 // The colour lists of rows 1 to 3: screen colours, then converted colours.
 constexpr int IDC_SCREEN_COLOR[3] = {1004, 1006, 1007};
 constexpr int IDC_PRINT_COLOR[3] = {1008, 1009, 1010};
+
+// The help file of this build and the topic of the custom-properties dialog.
+inline constexpr const char16_t* kHelpFileName = u"drv_korva_mr402517_en.chm";
+inline constexpr const char16_t* kCustomSettingsHelpTopic = u"html/menu02";

@@ -128,6 +128,16 @@ TEST_F(Dialog_Layer, TypingReplacesTheTextInOneChangeCutToTheLimit) {
   EXPECT_EQ((std::vector<std::string>{"update 12", "update 345", "update ", "cancel"}), dialog.events);
 }
 
+TEST_F(Dialog_Layer, TheFocusMovesToAnEditAndRedrawsBeforeTheTyping) {
+  run([](Dialog_Driver& driver) {
+    driver.slide(IDC_SLIDER, 3, Slide::mouse);
+    driver.type(IDC_EDIT, u"12");
+  });
+  EXPECT_EQ((std::vector<std::string>{"customdraw 3", "released", "customdraw 3", "update 12", "cancel"}),
+            dialog.events)
+      << "the slider that lost the focus redraws first";
+}
+
 TEST_F(Dialog_Layer, SettingAnEditsTextNotifiesAsTypingDoes) {
   run([](Dialog_Driver& driver) { SetDlgItemTextW(driver.dialog(), IDC_EDIT, u"7"); });
   EXPECT_EQ((std::vector<std::string>{"update 7", "cancel"}), dialog.events);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "command.h"
@@ -112,6 +113,124 @@ TEST_F(Configure_Script, OpenRunsTheDialogAgainInTheSameProcess) {
   const Outcome outcome = configure("ok\nopen\ncancel\n");
   EXPECT_EQ(0, outcome.status) << outcome.output;
   EXPECT_EQ("dialog: OK\ndialog: cancelled\n", outcome.output);
+}
+
+// The session of docs/sessions: cartridge and paper, Paper Config with
+// typing, a colour from the picker beside the host program, OK.
+TEST_F(Configure_Script, TheDocumentedSessionRunsToItsOk) {
+  std::ifstream file(std::string(SOURCE_DIR) + "/docs/sessions/whole-session.txt");
+  const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(script.empty());
+  const Outcome outcome = configure(script, "--no-plot --dpi 720 --item Color8Mode=1 --item RASTER_ChangeColor=1 "
+                                            "--item RASTER_ConvertColor1=1 --item RASTER_RGB_Swap1_IndexColor=0x7F7FFF");
+  EXPECT_EQ(0, outcome.status) << outcome.output;
+  for (const char* line : {"\n1036 edit \"-50\" enabled visible\n", "\n1037 edit \"12\" enabled visible\n",
+                           "\n1035 edit \"5\" enabled visible\n", "\n1033 edit \"1\" enabled visible\n",
+                           "\n1040 slider \"\" enabled visible pos=3\n",
+                           "\n1008 list \"Red\" enabled visible sel=1 ",
+                           "\n1037 radio \"Photo Black\" enabled visible checked\n",
+                           "\n1002 list \"Studio Semigloss Photo Paper (170)\" enabled visible sel=11 "}) {
+    EXPECT_NE(std::string::npos, outcome.output.find(line)) << line << " in\n" << outcome.output;
+  }
+  EXPECT_EQ(outcome.output.size() - 11, outcome.output.rfind("dialog: OK\n"));
+}
+
+// What the decoder wrote of a plot: its summary's lines.
+std::string summary_of(const std::filesystem::path& folder) {
+  std::ifstream file(folder / "printer-data.txt");
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A session that sets every kind of value, OK, and the plot in the same run:
+// the engine receives them, the settings file keeps them in the record of
+// paper 20 at 360 dpi, and a second opening shows them.
+TEST_F(Configure_Script, APlotAfterOkPrintsWithTheValuesSet) {
+  const auto out = staged_.dir().path() / "out";
+  const Outcome outcome = configure(
+      "click 1037\nselect 1002 11\nselect 1012 2\nselect 1011 1\nclick 1028\n"
+      "click 1001\nclick 1021\nselect 1004 1\nselect 1008 3\n"
+      "click 1032\ntype 1036 -50\ntype 1037 12\ntype 1035 5\ntype 1033 3\nslide 1040 3 mouse\n"
+      "select 1032 2\nselect 1041 4\nok\nok\n"
+      "open\nshow\nclick 1032\nshow\ncancel\ncancel\n",
+      "--item Color8Mode=1 --output '" + out.string() + "'");
+  ASSERT_EQ(0, outcome.status) << outcome.output;
+  const std::string summary = summary_of(out);
+  for (const char* line : {"media_code = 275\n", "print_direction = 3\n", "ink_density = 512\n", "feed_offset = 5\n",
+                           "drying_time = 12\n", "paper_thickness = 3\n", "suction = 10\n", "cut_method = 2\n",
+                           "platen_gap = 4\n", "inks = 1,11,11\n", "color_correction = 2\n", "gamma = 220\n"}) {
+    EXPECT_NE(std::string::npos, summary.find(line)) << line << " in\n" << summary;
+  }
+  std::ifstream file(settings_file());
+  const std::string settings((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t at = settings.find("<paper20>");
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_EQ(at + 16, settings.find("<gamma>2</gamma><bothway>0</bothway><inkdensity>-50</inkdensity><delaytime>12"
+                                   "</delaytime><feedoffset>5</feedoffset><vacuum>3</vacuum><adjustmode>2"
+                                   "</adjustmode><paperthick>3</paperthick><gap>4</gap>"))
+      << settings;
+  EXPECT_LT(at, settings.find("</dpi360>")) << "the record at 360 dpi";
+  for (const char* line : {"\n1001 checkbox \"Apply Color Conversion\" enabled visible checked\n",
+                           "\n1004 list \"Red\" enabled visible sel=1 ", "\n1008 list \"Green\" enabled visible sel=3 ",
+                           "\n1002 list \"Studio Semigloss Photo Paper (170)\" enabled visible sel=11 ",
+                           "\n1012 list \"2.2\" enabled visible sel=2 ",
+                           "\n1028 checkbox \"Bidirectional Printing\" enabled visible unchecked\n",
+                           "\n1036 edit \"-50\" enabled visible\n", "\n1037 edit \"12\" enabled visible\n",
+                           "\n1035 edit \"5\" enabled visible\n", "\n1033 edit \"3\" enabled visible\n",
+                           "\n1040 slider \"\" enabled visible pos=3\n",
+                           "\n1032 list \"Thick Paper, Fast\" enabled visible sel=2 ",
+                           "\n1041 list \"Narrow\" enabled visible sel=4 "}) {
+    EXPECT_NE(std::string::npos, outcome.output.find(line)) << line << " in\n" << outcome.output;
+  }
+}
+
+// A cancelled dialog writes no item: the plot is as without the dialog.
+TEST_F(Configure_Script, APlotAfterCancelIsAsWithoutTheDialog) {
+  const auto plain = staged_.dir().path() / "plain";
+  const auto cancelled = staged_.dir().path() / "cancelled";
+  ASSERT_EQ(0, configure("cancel\n", "--output '" + plain.string() + "'").status);
+  std::filesystem::remove(settings_file());
+  const Outcome outcome = configure("select 1012 2\nclick 1032\ntype 1036 30\nok\ncancel\n",
+                                    "--output '" + cancelled.string() + "'");
+  ASSERT_EQ(0, outcome.status) << outcome.output;
+  EXPECT_NE(std::string::npos, outcome.output.find("dialog: cancelled"));
+  EXPECT_EQ(summary_of(plain), summary_of(cancelled));
+  EXPECT_TRUE(std::filesystem::exists(settings_file())) << "a first opening makes the default file";
+}
+
+// Export and Import from a script: the file dialogs are printed and answered.
+TEST_F(Configure_Script, ScriptsAnswerTheFileDialogsOfExportAndImport) {
+  const auto folder = staged_.dir().path() / "exported";
+  std::filesystem::create_directories(folder);
+  const Outcome outcome = configure("ok\nopen\nanswer file " + (folder / "any.px_").string() +
+                                    "\nclick 1034\nanswer file " + (folder / "korva402517.px_").string() +
+                                    "\nclick 1033\nanswer file cancel\nclick 1033\ncancel\n");
+  ASSERT_EQ(0, outcome.status) << outcome.output;
+  EXPECT_EQ("dialog: OK\nfile-dialog \"Select Folder\"\n"
+            "file-dialog \"Select Advanced Definitions File to Import\"\n"
+            "file-dialog \"Select Advanced Definitions File to Import\"\ndialog: cancelled\n",
+            outcome.output);
+  EXPECT_TRUE(std::filesystem::exists(folder / "korva402517.px_"));
+}
+
+// Cancel keeps what happened to the file before it: a damaged file replaced
+// at the opening, a completed Import.
+TEST_F(Configure_Script, ACancelledDialogKeepsTheReplacedAndTheImportedFile) {
+  std::filesystem::create_directories(settings_file().parent_path());
+  std::ofstream(settings_file()) << "damaged";
+  ASSERT_EQ(0, configure("answer message ok\ncancel\n").status);
+  std::ifstream replaced(settings_file());
+  const std::string defaults((std::istreambuf_iterator<char>(replaced)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(0u, defaults.find("<korva>\n")) << defaults;
+
+  std::string imported = defaults;
+  imported.replace(imported.find("<gamma>"), 16, "<gamma>2</gamma>");
+  ASSERT_NE(defaults, imported);
+  const auto chosen = staged_.dir().write("elsewhere/korva402517.px_", imported);
+  const Outcome outcome = configure("answer file " + chosen.string() + "\nclick 1033\nshow\ncancel\n");
+  ASSERT_EQ(0, outcome.status) << outcome.output;
+  EXPECT_NE(std::string::npos, outcome.output.find("\ndialog: cancelled\n"));
+  std::ifstream kept(settings_file());
+  EXPECT_EQ(imported, std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()));
 }
 
 }  // namespace

@@ -162,6 +162,32 @@ TEST_F(Files, MovingReplacesOnlyWhenAskedAndNeverAReadOnlyFile) {
   EXPECT_FALSE(std::filesystem::exists(file_));
 }
 
+TEST_F(Files, CopyingReplacesTheTargetUnlessAskedNotToOrItCannotBeWritten) {
+  const std::u16string target = wide(dir_.write("target.txt", "old target"));
+  EXPECT_FALSE(CopyFileW(path_.c_str(), target.c_str(), TRUE));
+  EXPECT_EQ(ERROR_FILE_EXISTS, GetLastError());
+  EXPECT_EQ("old target", content(dir_.path() / "target.txt"));
+  EXPECT_TRUE(CopyFileW(path_.c_str(), target.c_str(), FALSE));
+  EXPECT_EQ("kept", content(dir_.path() / "target.txt"));
+  EXPECT_TRUE(CopyFileW(path_.c_str(), wide(dir_.path() / "new.txt").c_str(), TRUE));
+  EXPECT_EQ("kept", content(dir_.path() / "new.txt"));
+  chmod((dir_.path() / "target.txt").c_str(), 0444);
+  dir_.write("file.txt", "changed");
+  EXPECT_FALSE(CopyFileW(path_.c_str(), target.c_str(), FALSE));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
+  EXPECT_EQ("kept", content(dir_.path() / "target.txt"));
+  EXPECT_FALSE(CopyFileW(wide(dir_.path() / "missing").c_str(), wide(dir_.path() / "copy.txt").c_str(), FALSE));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "copy.txt"));
+}
+
+TEST_F(Files, ACopyThatFailsHalfWayLeavesWhatWasWritten) {
+  const std::u16string target = wide(dir_.write("target.txt", "old target"));
+  win32_test::set_disk_space(2);
+  EXPECT_FALSE(CopyFileW(path_.c_str(), target.c_str(), FALSE));
+  EXPECT_EQ(ERROR_DISK_FULL, GetLastError());
+  EXPECT_EQ("ke", content(dir_.path() / "target.txt"));
+}
+
 TEST_F(Files, TheTemporaryFolderEndsWithASeparatorAndAsksForRoomWhenCut) {
   win32_test::set_temp_path(u"/var/tmp/user");
   WCHAR buffer[32];

@@ -221,6 +221,36 @@ BOOL DeleteFileW(LPCWSTR name) {
   return TRUE;
 }
 
+BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
+  if (!from || !to) return fail(ERROR_INVALID_PARAMETER, FALSE);
+  HANDLE source =
+      CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) return FALSE;
+  struct stat status{};
+  if (fail_if_exists && stat(win32::native_path(to).c_str(), &status) == 0) {
+    CloseHandle(source);
+    return fail(ERROR_FILE_EXISTS, FALSE);
+  }
+  HANDLE target = CreateFileW(to, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (target == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    CloseHandle(source);
+    return fail(error, FALSE);
+  }
+  char buffer[65536];
+  DWORD read = 0;
+  DWORD written = 0;
+  BOOL copied = TRUE;
+  while (copied && (copied = ReadFile(source, buffer, sizeof buffer, &read, nullptr)) && read > 0) {
+    copied = WriteFile(target, buffer, read, &written, nullptr);
+  }
+  const DWORD error = GetLastError();
+  CloseHandle(source);
+  const BOOL closed = CloseHandle(target);
+  if (!copied) return fail(error, FALSE);
+  return closed;
+}
+
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
   std::u16string path = temp_path_override;
   if (path.empty()) {

@@ -23,6 +23,15 @@ bool put(LPWSTR buffer, std::size_t size, LPCWSTR first, std::size_t count) {
 
 }  // namespace
 
+int _wcsicmp(LPCWSTR a, LPCWSTR b) {
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  for (;; ++a, ++b) {
+    const char16_t x = lower(*a);
+    const char16_t y = lower(*b);
+    if (x != y || !x) return static_cast<int>(x) - static_cast<int>(y);
+  }
+}
+
 errno_t wcscpy_s(LPWSTR dest, std::size_t size, LPCWSTR src) {
   if (!dest || size == 0) return EINVAL;
   if (!src) {

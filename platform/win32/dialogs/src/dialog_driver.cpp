@@ -75,7 +75,9 @@ void Dialog_Driver::closeup(int id) {
 
 void Dialog_Driver::type(int id, const std::u16string& text) {
   HWND edit = reachable(id, WC_EDITW);
+  // The focus moves first, and what it redraws is drawn before the typing.
   SetFocus(edit);
+  idle();
   SendMessageW(edit, EM_SETSEL, 0, -1);
   SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
   idle();

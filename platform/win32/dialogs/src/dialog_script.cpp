@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "win32/file_dialog_test_hooks.h"
 #include "win32/message_box.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
@@ -213,11 +214,18 @@ void Dialog_Script::run(const std::function<void()>& open_dialog, std::ostream& 
     answer(Question::message, quoted_text(box.caption));
     return IDOK;
   });
+  win32_test::set_file_dialog_handler([this](const win32_test::FileDialogRecord& dialog) {
+    const std::string title = quoted_text(dialog.title);
+    *m_out << "file-dialog " << title << '\n';
+    const std::optional<std::string> chosen = answer(Question::file, title);
+    return chosen && *chosen != "cancel" ? std::optional<std::u16string>(win32::to_wide(*chosen)) : std::nullopt;
+  });
   struct Restore {
     Modal_Hook previous;
     ~Restore() {
       set_modal_hook(std::move(previous));
       win32_test::set_message_box_handler(nullptr);
+      win32_test::set_file_dialog_handler(nullptr);
       g_running = nullptr;
     }
   } restore{previous};

@@ -11,6 +11,9 @@ using errno_t = int;
 
 errno_t wcscpy_s(LPWSTR dest, std::size_t size, LPCWSTR src);
 errno_t wcscat_s(LPWSTR dest, std::size_t size, LPCWSTR src);
+// Compares two texts with the letters A-Z taken as a-z: below, equal to or
+// above 0 as the first sorts before, with or after the second.
+int _wcsicmp(LPCWSTR a, LPCWSTR b);
 
 // Splits a path into drive ("X:"), folder (up to and including the last "\" or
 // "/"), base name and extension (from the last "." on). Any output may be null

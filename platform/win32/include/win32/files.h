@@ -28,6 +28,7 @@ constexpr DWORD ERROR_WRITE_FAULT = 29;
 constexpr DWORD ERROR_READ_FAULT = 30;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_DISK_FULL = 112;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 // Opens (OPEN_EXISTING) or creates and empties (CREATE_ALWAYS) a file by its
@@ -46,6 +47,12 @@ BOOL CloseHandle(HANDLE file);
 // Renames a file; MOVEFILE_REPLACE_EXISTING lets it replace a file that is not read-only.
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL DeleteFileW(LPCWSTR name);
+// Copies a file's bytes into `to`, created or emptied first (or refused with
+// ERROR_FILE_EXISTS when it exists and `fail_if_exists` is set). The target
+// is opened as CreateFileW opens it for writing, so a read-only target or one
+// that another handle does not share is left as it is; a copy that fails
+// part way leaves the target with what was written.
+BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);
 // The user's temporary folder, ending with a separator. Its length, or, when
 // the buffer is too small, the size it needs with the terminator.
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);

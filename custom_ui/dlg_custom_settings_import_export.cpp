@@ -1,0 +1,28 @@
+// Export and Import of the custom-properties dialog. Neither writes an item:
+// imported values reach the items only through a later OK.
+#include "dlg_custom_settings.h"
+#include "export_flag.h"
+#include "paper_records.h"
+#include "settings_file.h"
+#include "settings_import_export.h"
+
+// Export copies the file as the last OK wrote it, so it waits for an OK
+// with no change since.
+void CDlgCustomSettings::OnBnClickedExport() {
+  if (g_export_flag == 0) return ShowTransferMessage(m_hWnd, Transfer_Message::export_not_set);
+  const std::u16string chosen = ChooseExportPath();
+  if (!chosen.empty()) ShowTransferMessage(m_hWnd, ExportSettingsFile(chosen));
+}
+
+// The store is loaded from the text that was checked, even when the copy
+// over the working file failed: OK writes the file from the store.
+void CDlgCustomSettings::OnBnClickedImport() {
+  const std::u16string chosen = ChooseImportPath();
+  if (chosen.empty()) return;
+  std::unique_ptr<char[]> text;
+  const Transfer_Message refused = ReadImportFile(chosen, text);
+  if (refused != Transfer_Message::none) return ShowTransferMessage(m_hWnd, refused);
+  CopySettingsFile(chosen.c_str(), WorkingFile());
+  LoadRecordStore(text.get());
+  load_shown_record(paper_kind_of_cartridge(), m_cartridge);
+}

@@ -1,0 +1,3 @@
+#include "export_flag.h"
+
+int g_export_flag = 0;

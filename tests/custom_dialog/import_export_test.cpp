@@ -1,0 +1,296 @@
+// Export and Import of the settings file, driven through the dialog with
+// the file dialogs answered, checked on the files, the store and the controls.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "paper_records.h"
+#include "session_fixture.h"
+#include "settings_text.h"
+#include "temp_dir.h"
+#include "wide.h"
+#include "win32/file_dialog_test_hooks.h"
+#include "win32/mfc_file_dialog.h"
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::vector<int> stored(int position, float dpi, int cartridge) {
+  std::vector<int> v(9, -1);
+  LoadPaperRecord(position, dpi, cartridge, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
+  return v;
+}
+
+// A valid settings text: the defaults with one record changed.
+std::string settings_text_with(int position, float dpi, int cartridge, const std::vector<int>& r) {
+  BuildDefaultSettingsText();
+  LoadRecordStore(g_settings_text);
+  SavePaperRecord(position, dpi, cartridge, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
+  BuildSettingsText();
+  return g_settings_text;
+}
+
+constexpr const char16_t* kNotSet =
+    u"You cannot export until the Custom Properties settings have been set.\n\nPush the OK button to close Custom "
+    u"Properties,\nthen re-open Custom Properties to export.";
+constexpr const char16_t* kFolderRefused = u"The selected folder cannot be used for export.";
+constexpr const char16_t* kWorkingFile = u"You cannot import the selected file.";
+constexpr const char16_t* kWrongName = u"You cannot import this kind of file.";
+constexpr const char16_t* kUnreadable = u"The selected file cannot be read.";
+constexpr const char16_t* kIncorrect = u"Contents of the selected file are incorrect.";
+
+const std::vector<int> kImported = {2, 0, 9, 8, 7, 3, 2, 5, 4};  // gamma 2.2, one way
+
+class Transfer_Test : public Session_Test {
+ protected:
+  void SetUp() override {
+    Session_Test::SetUp();
+    win32_test::clear_file_dialogs();
+    win32_test::set_file_dialog_handler([this](const win32_test::FileDialogRecord&) {
+      std::optional<std::u16string> answer;
+      if (!answers_.empty()) answer = answers_.front();
+      if (!answers_.empty()) answers_.pop_front();
+      return answer;
+    });
+  }
+  void TearDown() override {
+    win32_test::set_file_dialog_handler(nullptr);
+    win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+    Session_Test::TearDown();
+  }
+
+  // The next file dialog's choice.
+  void choose(const std::filesystem::path& path) { answers_.push_back(wide(path)); }
+  void choose(const std::u16string& path) { answers_.push_back(path); }
+
+  // The texts of the message boxes shown.
+  std::vector<std::u16string> messages() const {
+    std::vector<std::u16string> texts;
+    for (const auto& box : win32_test::message_boxes()) {
+      EXPECT_EQ(u"Custom Properties Error", box.caption);
+      EXPECT_EQ(MB_OK | MB_ICONERROR, box.type);
+      texts.push_back(box.text);
+    }
+    return texts;
+  }
+
+  // A dialog that only presses OK, so that Export is allowed in the next.
+  void ok_first(float dpi = 360) {
+    session(paper_definition(dpi), [](CDlgCustomSettings&, Dialog_Driver& driver) { driver.ok(); });
+    win32_test::clear_message_boxes();
+  }
+
+  // A dialog opened and cancelled: the working file exists.
+  void open_once() {
+    session(paper_definition(360), [](CDlgCustomSettings&, Dialog_Driver& driver) { driver.cancel(); });
+  }
+
+  // Clicks a button in a dialog and cancels it.
+  void click_in_dialog(int id, float dpi = 360) {
+    session(paper_definition(dpi), [id](CDlgCustomSettings&, Dialog_Driver& driver) { driver.click(id); });
+  }
+
+  TempDir elsewhere_;
+  std::deque<std::u16string> answers_;
+};
+
+TEST_F(Transfer_Test, ExportInAFirstDialogIsRefusedWithoutAFileDialog) {
+  g_export_flag = 0;
+  click_in_dialog(1034);
+  EXPECT_EQ(std::vector<std::u16string>{kNotSet}, messages());
+  EXPECT_TRUE(win32_test::file_dialogs().empty());
+}
+
+TEST_F(Transfer_Test, ExportAfterOkWritesTheSettingsFileWhateverNameWasTyped) {
+  ok_first();
+  const auto typed = elsewhere_.write("mine.px_", "keep me");
+  choose(typed);
+  click_in_dialog(1034);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(read_file(settings_file()), read_file(elsewhere_.path() / "korva402517.px_"));
+  EXPECT_EQ("keep me", read_file(typed));
+  ASSERT_EQ(1u, win32_test::file_dialogs().size());
+  const win32_test::FileDialogRecord& dialog = win32_test::file_dialogs()[0];
+  EXPECT_FALSE(dialog.open);
+  EXPECT_EQ(u"px_", dialog.default_ext);
+  EXPECT_EQ(u"korva402517.px_", dialog.file_name);
+  EXPECT_EQ(u"Advanced Definitions (korva402517.px_)|*.px_||", dialog.filter);
+  EXPECT_EQ(u"c:\\", dialog.initial_folder);
+  EXPECT_EQ(u"Select Folder", dialog.title);
+  EXPECT_EQ(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, dialog.flags);
+  EXPECT_FALSE(dialog.has_parent);
+  EXPECT_TRUE(dialog.vista_style);
+}
+
+TEST_F(Transfer_Test, ExportCancelledInTheFileDialogWritesNothing) {
+  ok_first();
+  click_in_dialog(1034);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(1u, win32_test::file_dialogs().size());
+}
+
+TEST_F(Transfer_Test, ExportIsRefusedForTheWorkingFolderAndForPathsTooLong) {
+  std::u16string upper = wide(settings_file().parent_path() / "other.px_");
+  for (char16_t& c : upper) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+  const std::u16string long_folder = wide(elsewhere_.path()) + u"/" + std::u16string(256, u'f') + u"/";
+  const std::u16string long_path = wide(elsewhere_.path()) + u"/" + std::u16string(1024, u'n');
+  for (const std::u16string& path : {upper, long_folder + u"x.px_", long_path}) {
+    ok_first();
+    choose(path);
+    click_in_dialog(1034);
+    EXPECT_EQ(std::vector<std::u16string>{kFolderRefused}, messages()) << narrow(path).substr(0, 80);
+    win32_test::clear_message_boxes();
+  }
+  EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "korva402517.px_"));
+}
+
+TEST_F(Transfer_Test, AnExportCopyThatFailsLeavesTheTargetAsItWas) {
+  ok_first();
+  const auto target = elsewhere_.write("korva402517.px_", "the earlier export");
+  choose(target);
+  session(paper_definition(360), [](CDlgCustomSettings&, Dialog_Driver& driver) {
+    win32_test::set_disk_space(10);
+    driver.click(1034);
+  });
+  EXPECT_EQ("the earlier export", read_file(target));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "korva402517.px_.tmp"));
+}
+
+TEST_F(Transfer_Test, AReadOnlyExportTargetIsLeftAlone) {
+  ok_first();
+  const auto target = elsewhere_.write("korva402517.px_", "read-only");
+  chmod(target.c_str(), 0444);
+  choose(target);
+  click_in_dialog(1034);
+  EXPECT_EQ("read-only", read_file(target));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "korva402517.px_.tmp"));
+}
+
+// Refused imports: the message, and the working file and store as they were.
+struct Refused_Import {
+  const char* name;
+  std::function<std::u16string(const std::filesystem::path& working, const TempDir& elsewhere)> chosen;
+  const char16_t* message;
+  int failed_reads = 0;
+};
+
+class Refused_Imports : public Transfer_Test, public testing::WithParamInterface<Refused_Import> {};
+
+TEST_P(Refused_Imports, LeaveTheWorkingFileAndTheStore) {
+  const Refused_Import& c = GetParam();
+  open_once();  // makes the working file
+  const std::string before = read_file(settings_file());
+  choose(c.chosen(settings_file(), elsewhere_));
+  session(paper_definition(360), [&](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    win32_test::fail_file_reads(c.failed_reads);
+    driver.click(1033);
+    EXPECT_EQ(2, selection(driver, 1012)) << "gamma 2.2 as the item had it";
+    EXPECT_EQ(2, dialog.m_gamma_mode);
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 0}), stored(0, 360, 0));
+  });
+  win32_test::fail_file_reads(0);
+  EXPECT_EQ(std::vector<std::u16string>{c.message}, messages());
+  EXPECT_EQ(before, read_file(settings_file()));
+}
+
+const std::string& valid_text() {
+  static const std::string text = settings_text_with(0, 360, 0, kImported);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, Refused_Imports,
+    testing::Values(
+        Refused_Import{"TheWorkingFile", [](const auto& working, const auto&) { return wide(working); }, kWorkingFile},
+        Refused_Import{"ARenamedCopy",
+                       [](const auto&, const TempDir& e) { return wide(e.write("copy.px_", valid_text())); },
+                       kWrongName},
+        Refused_Import{"AMissingFile", [](const auto&, const TempDir& e) { return wide(e.path() / "korva402517.px_"); },
+                       kUnreadable},
+        Refused_Import{"AFileThatCannotBeRead",
+                       [](const auto&, const TempDir& e) { return wide(e.write("korva402517.px_", valid_text())); },
+                       kUnreadable, 1},
+        Refused_Import{"APathOver1023Characters",
+                       [](const auto&, const TempDir& e) {
+                         return wide(e.path()) + u"/" + std::u16string(1010, u'd') + u"/korva402517.px_";
+                       },
+                       kUnreadable},
+        Refused_Import{"AFileOverTheBuffer",
+                       [](const auto&, const TempDir& e) {
+                         return wide(
+                             e.write("korva402517.px_", valid_text() + std::string(34816 - valid_text().size(), ' ')));
+                       },
+                       kIncorrect},
+        Refused_Import{"APaperElementMissing",
+                       [](const auto&, const TempDir& e) {
+                         std::string text = valid_text();
+                         text.replace(text.find("<paper05>"), 9, "<paperX5>");
+                         return wide(e.write("korva402517.px_", text));
+                       },
+                       kIncorrect}),
+    [](const testing::TestParamInfo<Refused_Import>& info) { return std::string(info.param.name); });
+
+TEST_F(Transfer_Test, AValidFileReplacesTheWorkingFileAndShowsItsRecord) {
+  Host_Definition_Builder builder = paper_definition(360);
+  builder.flag(u"RASTER_ChangeColor", true).flag(u"RASTER_ConvertColor1", true);
+  builder.item(u"RASTER_RGB_Compare1_IndexColor", 0x0000FF);
+  const std::string text = settings_text_with(0, 360, 0, kImported);
+  const auto chosen = elsewhere_.write("KORVA402517.PX_", text);
+  choose(chosen);
+  session(builder, [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    const std::string colors = shown_line(driver, 1004) + shown_line(driver, 1038) + shown_line(driver, 1002);
+    driver.select(1012, 0);
+    driver.click(1028);
+    driver.click(1033);
+    EXPECT_EQ(2, selection(driver, 1012)) << "\"2.2\"";
+    EXPECT_FALSE(checked(driver, 1028));
+    EXPECT_EQ(colors, shown_line(driver, 1004) + shown_line(driver, 1038) + shown_line(driver, 1002));
+    EXPECT_EQ(0, dialog.m_cartridge);
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 3, 2, 5, 4}), paper_values());
+    EXPECT_EQ(kImported, stored(0, 360, 0));
+  });
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(text, read_file(settings_file()));
+  ASSERT_EQ(1u, win32_test::file_dialogs().size());
+  const win32_test::FileDialogRecord& dialog = win32_test::file_dialogs()[0];
+  EXPECT_TRUE(dialog.open);
+  EXPECT_EQ(u"px_", dialog.default_ext);
+  EXPECT_EQ(u"*.px_", dialog.file_name);
+  EXPECT_EQ(u"Advanced Definitions (korva402517.px_)|*.px_||", dialog.filter);
+  EXPECT_EQ(u"c:\\", dialog.initial_folder);
+  EXPECT_EQ(u"Select Advanced Definitions File to Import", dialog.title);
+  EXPECT_EQ(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, dialog.flags);
+}
+
+TEST_F(Transfer_Test, At300DpiAnImportReplacesFileAndStoreButNotTheShownValues) {
+  const std::string text = settings_text_with(0, 360, 0, kImported);
+  choose(elsewhere_.write("korva402517.px_", text));
+  session(paper_definition(300), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    driver.click(1033);
+    EXPECT_EQ(2, dialog.m_gamma_mode);
+    EXPECT_EQ((std::vector<int>{4, 5, -3, 2, 1, 6, 3}), paper_values());
+    EXPECT_EQ(kImported, stored(0, 360, 0));
+  });
+  EXPECT_EQ(text, read_file(settings_file()));
+}
+
+TEST_F(Transfer_Test, AnImportCopyThatFailsKeepsTheWorkingFileButLoadsTheRecords) {
+  open_once();
+  const std::string before = read_file(settings_file());
+  choose(elsewhere_.write("korva402517.px_", settings_text_with(0, 360, 0, kImported)));
+  session(paper_definition(360), [](CDlgCustomSettings&, Dialog_Driver& driver) {
+    win32_test::set_disk_space(100);
+    driver.click(1033);
+    win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+    EXPECT_EQ(kImported, stored(0, 360, 0));
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 3, 2, 5, 4}), paper_values());
+  });
+  EXPECT_EQ(before, read_file(settings_file()));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// OK of the custom-properties dialog: the items of both resolutions, the
+// record store and the settings file, checked on the host definition.
+#include <fstream>
+#include <iterator>
+
+#include "custom_items.h"
+#include "dlg_custom_settings_host.h"
+#include "nivra/test_hooks.h"
+#include "paper_records.h"
+#include "session_fixture.h"
+#include "settings_text.h"
+
+namespace {
+
+using Definition = VX_Smart_Pointer<VX_Plotter_Definition>;
+
+VX_Custom_Configurations& items_of(const Definition& definition) {
+  return *definition->get_plotter_configuration()->get_custom_configuration();
+}
+
+// A Long or Boolean item's value; -999 when the item is missing.
+int item(const Definition& definition, const std::u16string& name) {
+  const VX_Custom_Item* found = items_of(definition).get(name.c_str());
+  return found ? long_value(*found) : -999;
+}
+
+// The nine per-resolution items of a suffix, in setting order.
+std::vector<int> resolution_items_of(const Definition& definition, const char16_t* suffix) {
+  std::vector<int> values;
+  for (const char16_t* name : kItems360) {
+    std::u16string base(name);
+    values.push_back(item(definition, base.substr(0, base.size() - 4) + suffix));
+  }
+  return values;
+}
+
+// The nine values of a stored record, in record order.
+std::vector<int> stored(int position, float dpi, int cartridge) {
+  std::vector<int> v(9, -1);
+  LoadPaperRecord(position, dpi, cartridge, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
+  return v;
+}
+
+// Record order to item order: gamma, bothway, adjust, feed, ink, delay, thick, vacuum, gap.
+std::vector<int> as_items(const std::vector<int>& r) { return {r[0], r[1], r[6], r[4], r[2], r[3], r[7], r[5], r[8]}; }
+
+// The nine items of the other resolution with values apart from the shown ones.
+Host_Definition_Builder with_other_items(Host_Definition_Builder builder, const char16_t* suffix) {
+  for (const char16_t* name : kItems360) {
+    std::u16string base(name);
+    builder.item(base.substr(0, base.size() - 4) + suffix, 77);
+  }
+  return builder;
+}
+
+const std::vector<int> kStoredElsewhere = {0, 1, 8, 7, 6, 4, 3, 2, 5};  // record order
+
+// The paper definition's shown values (gamma 2.2, one way, paper values), in item order.
+const std::vector<int> kShownItems = {2, 0, 1, -3, 4, 5, 6, 2, 3};
+const std::vector<int> kShownRecord = {2, 0, 4, 5, -3, 2, 1, 6, 3};
+
+class Ok_Test : public Session_Test {
+ protected:
+  // Runs a dialog that stores a record of the chosen paper at `other_dpi`
+  // and then presses OK.
+  Definition ok_with_record_at(const Host_Definition_Builder& builder, float other_dpi, int position, int cartridge) {
+    Definition definition(builder.build().release());
+    EXPECT_EQ(IDOK, session(definition, [&](CDlgCustomSettings&, Dialog_Driver& driver) {
+                const std::vector<int>& r = kStoredElsewhere;
+                SavePaperRecord(position, other_dpi, cartridge, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]);
+                driver.ok();
+              }));
+    return definition;
+  }
+  // The working file as the store would load it.
+  void load_store_from_file() {
+    std::ifstream file(settings_file(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(ValidateDefinitionText(text.c_str()));
+    LoadRecordStore(text.c_str());
+  }
+};
+
+TEST_F(Ok_Test, At360PhotoBlackWritesTheShownValuesAndThe720RecordOfTheSamePaper) {
+  const Definition definition =
+      ok_with_record_at(with_other_items(paper_definition(360, {1, 1, 3, 8}), u"_720"), 720, 8, 1);
+  EXPECT_EQ(kShownItems, resolution_items_of(definition, u"_360"));
+  EXPECT_EQ(as_items(kStoredElsewhere), resolution_items_of(definition, u"_720")) << "paper 17 at 720 dpi";
+  EXPECT_EQ(1, g_export_flag);
+  load_store_from_file();
+  EXPECT_EQ(kShownRecord, stored(8, 360, 1)) << "paper 17 at 360 dpi in the file";
+  EXPECT_EQ(kStoredElsewhere, stored(8, 720, 1));
+  EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 0}), stored(3, 360, 0)) << "the matte paper is untouched";
+  EXPECT_EQ(8, item(definition, u"PaperKindMode_pk"));
+  EXPECT_EQ(3, item(definition, u"PaperKindMode_mk"));
+  EXPECT_EQ(1, item(definition, u"CartrigeOpt"));
+}
+
+TEST_F(Ok_Test, At720TheMirror) {
+  const Definition definition =
+      ok_with_record_at(with_other_items(paper_definition(720, {0, 0, 5, 0}), u"_360"), 360, 5, 0);
+  EXPECT_EQ(kShownItems, resolution_items_of(definition, u"_720"));
+  EXPECT_EQ(as_items(kStoredElsewhere), resolution_items_of(definition, u"_360")) << "paper 6 at 360 dpi";
+  load_store_from_file();
+  EXPECT_EQ(kShownRecord, stored(5, 720, 0));
+}
+
+TEST_F(Ok_Test, At300TheShownValuesGoTo720ItemsAndNothingIsStored) {
+  Host_Definition_Builder builder = with_other_items(paper_definition(300), u"_360");
+  for (const char16_t* name : kItems720) builder.item(name, 0).capability(name);
+  builder.item(u"GammaMode_720", 2).item(u"InkDensity_720", 4);
+  const Definition definition(builder.build().release());
+  session(definition, [&](CDlgCustomSettings&, Dialog_Driver& driver) {
+    std::filesystem::remove(settings_file());
+    SavePaperRecord(0, 360, 0, 0, 1, 8, 7, 6, 4, 3, 2, 5);
+    driver.ok();
+  });
+  EXPECT_EQ((std::vector<int>{2, 0, 0, 0, 4, 0, 0, 0, 0}), resolution_items_of(definition, u"_720"));
+  EXPECT_EQ(as_items(kStoredElsewhere), resolution_items_of(definition, u"_360")) << "paper 1 at 360 dpi";
+  ASSERT_TRUE(std::filesystem::exists(settings_file())) << "rewritten";
+  load_store_from_file();
+  EXPECT_EQ(kStoredElsewhere, stored(0, 360, 0));
+  EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 0}), stored(0, 720, 0)) << "no record of 300 dpi";
+}
+
+TEST_F(Ok_Test, ItemsWithoutCapabilitiesGetTheShownDefaults) {
+  Host_Definition_Builder builder = with_other_items(at_resolution(360), u"_720");
+  for (const char16_t* name : kItems360) builder.item(name, 9);
+  const Definition definition = ok_with_record_at(builder, 720, 0, 0);
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 0, 1, 0, 0}), resolution_items_of(definition, u"_360"));
+  EXPECT_EQ(as_items(kStoredElsewhere), resolution_items_of(definition, u"_720"));
+}
+
+TEST_F(Ok_Test, NoItemsOfTheOtherResolutionAreAdded) {
+  const Definition definition = ok_with_record_at(paper_definition(360), 720, 0, 0);
+  EXPECT_EQ(kShownItems, resolution_items_of(definition, u"_360"));
+  EXPECT_EQ(std::vector<int>(9, -999), resolution_items_of(definition, u"_720"));
+  EXPECT_EQ(13, items_of(definition).size());
+}
+
+TEST_F(Ok_Test, APaperOutsideItsListWritesNothingToTheOtherResolution) {
+  Host_Definition_Builder builder = with_other_items(paper_definition(360, {0, 0, 9, 0}), u"_720");
+  const Definition definition(builder.build().release());
+  session(definition, [](CDlgCustomSettings&, Dialog_Driver& driver) { driver.ok(); });
+  EXPECT_EQ(kShownItems, resolution_items_of(definition, u"_360"));
+  EXPECT_EQ(std::vector<int>(9, 77), resolution_items_of(definition, u"_720"));
+}
+
+TEST_F(Ok_Test, DeviceIdAndColor8ModeAreWrittenBackAsRead) {
+  Host_Definition_Builder builder = at_resolution(360);
+  builder.item(u"Device_ID", 1).capability(u"Device_ID").item(u"Color8Mode", 1).capability(u"Color8Mode");
+  const Definition definition(builder.build().release());
+  session(definition, [&](CDlgCustomSettings&, Dialog_Driver& driver) {
+    items_of(definition).add(u"Device_ID", VX_Std_Long_Custom_Data(5));
+    items_of(definition).add(u"Color8Mode", VX_Std_Long_Custom_Data(0));
+    driver.ok();
+  });
+  EXPECT_EQ(1, item(definition, u"Device_ID"));
+  EXPECT_EQ(1, item(definition, u"Color8Mode"));
+}
+
+TEST_F(Ok_Test, SwitchesAndColoursAreWrittenAsShown) {
+  Host_Definition_Builder builder = at_resolution(360);
+  builder.flag(u"RASTER_ChangeColor", false).flag(u"RASTER_Draw2Black", true);
+  builder.flag(u"RASTER_ConvertColor1", true).flag(u"RASTER_ConvertColor2", false);
+  builder.item(u"RASTER_RGB_Compare1_IndexColor", 0x0000FF).item(u"RASTER_RGB_Swap1_IndexColor", 0x00FF00);
+  builder.item(u"RASTER_RGB_Compare2_IndexColor", 0x0000FF);
+  const Definition definition(builder.build().release());
+  session(definition, [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    driver.click(1001);
+    driver.click(1005);
+    driver.select(1008, 7);
+    dialog.m_slots[1].list.SetCurSel(-1);
+    driver.ok();
+  });
+  EXPECT_EQ(1, item(definition, u"RASTER_ChangeColor"));
+  EXPECT_EQ(0, item(definition, u"RASTER_Draw2Black"));
+  EXPECT_EQ(1, item(definition, u"RASTER_ConvertColor1"));
+  EXPECT_EQ(0, item(definition, u"RASTER_ConvertColor2"));
+  EXPECT_EQ(-999, item(definition, u"RASTER_ConvertColor3")) << "not bound, not added";
+  EXPECT_EQ(0x0000FF, item(definition, u"RASTER_RGB_Compare1_IndexColor"));
+  EXPECT_EQ(-1, item(definition, u"RASTER_RGB_Compare2_IndexColor")) << "a list without selection";
+  EXPECT_EQ(0xFFFFFF, item(definition, u"RASTER_RGB_Swap1_IndexColor")) << "Black, stored exchanged";
+}
+
+TEST_F(Ok_Test, AFailedDataAllocationSkipsOnlyThatItem) {
+  Host_Definition_Builder builder = at_resolution(360);
+  builder.flag(u"RASTER_ChangeColor", false).flag(u"RASTER_Draw2Black", false);
+  const Definition definition(builder.build().release());
+  const long live = nivra_test::live_objects();
+  session(definition, [](CDlgCustomSettings&, Dialog_Driver& driver) {
+    driver.click(1001);
+    driver.click(1005);
+    nivra_test::fail_nth_allocation(1);
+    driver.ok();
+  });
+  nivra_test::reset_allocation_failure();
+  EXPECT_EQ(0, item(definition, u"RASTER_ChangeColor")) << "its data could not be allocated";
+  EXPECT_EQ(1, item(definition, u"RASTER_Draw2Black"));
+  EXPECT_EQ(live, nivra_test::live_objects()) << "every data object deleted";
+}
+
+TEST_F(Ok_Test, CancelWritesNoItemAndNoFile) {
+  const Definition definition(paper_definition(360).build().release());
+  session(definition, [&](CDlgCustomSettings&, Dialog_Driver& driver) {
+    driver.select(1012, 0);
+    std::filesystem::remove(settings_file());
+    driver.cancel();
+  });
+  EXPECT_EQ(2, item(definition, u"GammaMode_360"));
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+}
+
+}  // namespace
