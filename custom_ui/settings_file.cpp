@@ -24,16 +24,6 @@ std::u16string temporary_folder() {
   return std::u16string(path.data(), length);
 }
 
-// Whether the plain create-for-write would succeed on `path`: the file is
-// missing, or it opens for writing without being emptied.
-bool writable_in_place(LPCWSTR path) {
-  HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  CloseHandle(file);
-  return true;
-}
-
 }  // namespace
 
 void ComputeWorkingPaths(const Settings_Location& location) {
@@ -79,34 +69,8 @@ DWORD WriteAll(HANDLE file, const void* data, DWORD n) {
   return WriteFile(file, data, n, &written, nullptr) && written == n ? n : 0;
 }
 
-namespace {
-
-// Makes `path` anew through a temporary file in the same folder, which
-// `fill` writes and which replaces `path` only when `fill` succeeded: a
-// failure half way leaves the old file as it was. A file that could not be
-// opened for writing in place (read-only, or open by a reader that does not
-// share writing) is left alone, as writing it in place would fail.
-template <class Fill>
-void ReplaceThroughTemporary(LPCWSTR path, Fill fill) {
-  if (!path || !path[0] || !writable_in_place(path)) return;
-  const std::u16string temporary = std::u16string(path) + u".tmp";
-  if (!fill(temporary.c_str()) || !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileW(temporary.c_str());
-  }
+bool WriteSettingsText(LPCWSTR path) {
+  return WriteWholeFileW(path, g_settings_text, static_cast<DWORD>(std::strlen(g_settings_text))) != FALSE;
 }
 
-}  // namespace
-
-void WriteSettingsText(LPCWSTR path) {
-  ReplaceThroughTemporary(path, [](LPCWSTR temporary) {
-    HANDLE file = CreateForWrite(temporary);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const auto length = static_cast<DWORD>(std::strlen(g_settings_text));
-    const bool written = WriteAll(file, g_settings_text, length) == length;
-    return CloseFile(file) != FALSE && written;
-  });
-}
-
-void CopySettingsFile(LPCWSTR from, LPCWSTR to) {
-  ReplaceThroughTemporary(to, [from](LPCWSTR temporary) { return CopyFileW(from, temporary, FALSE) != FALSE; });
-}
+bool CopySettingsFile(LPCWSTR from, LPCWSTR to) { return CopyFileW(from, to, FALSE) != FALSE; }

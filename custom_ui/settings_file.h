@@ -40,13 +40,11 @@ DWORD FileSize(HANDLE file);
 DWORD ReadAll(HANDLE file, void* buffer, DWORD n);
 DWORD WriteAll(HANDLE file, const void* data, DWORD n);
 
-// Writes the settings text buffer to `path` without its 0, through a
-// temporary file in the same folder that replaces `path` only when all of it
-// was written: a failed write leaves the old file as it was. A file that could
-// not be opened for writing in place (read-only, or open by a reader that
-// does not share writing) is left alone. Failures are not reported.
-void WriteSettingsText(LPCWSTR path);
+// Writes the settings text buffer to `path` without its 0, replacing the
+// file only once all of it was written (WriteWholeFileW): a failure leaves
+// the old file as it was. A read-only file, or one open by a reader that
+// does not share writing, is left alone too. False on any failure.
+bool WriteSettingsText(LPCWSTR path);
 // Copies the file `from` over `to` (which it creates or replaces) the same
-// way: `to` changes only when the whole copy was made, and is left alone where
-// a plain copy could not have written it. Failures are not reported.
-void CopySettingsFile(LPCWSTR from, LPCWSTR to);
+// way: `to` changes only when the whole copy was made. False on any failure.
+bool CopySettingsFile(LPCWSTR from, LPCWSTR to);

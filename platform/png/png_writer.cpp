@@ -14,6 +14,12 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
+void write_data(png_structp png, png_bytep data, png_size_t size) {
+  if (!static_cast<win32::Whole_File*>(png_get_io_ptr(png))->write(data, size)) png_error(png, "the file could not be written");
+}
+
+void flush_data(png_structp) {}
+
 }  // namespace
 
 Writer::~Writer() { release(); }
@@ -32,18 +38,28 @@ bool Writer::fail(const std::string& what) {
   return false;
 }
 
+// The file's own reason, when the file failed; else libpng's.
+bool Writer::fail_writing() { return file_ && !file_->ok() ? fail_with_file() : fail("writing failed: " + error_); }
+
+bool Writer::fail_with_file() {
+  const std::string reason = file_->error();
+  release();
+  error_ = reason;
+  return false;
+}
+
 bool Writer::open(const std::string& path, std::uint32_t width, std::uint32_t height) {
   path_ = path;
   if (width == 0 || height == 0) return fail("a picture needs at least one pixel");
-  file_ = std::make_unique<Whole_File>(path);
-  if (!file_->get()) return fail("cannot be written");
+  file_ = std::make_unique<win32::Whole_File>(path);
+  if (!file_->ok()) return fail_with_file();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, on_error, on_warning);
   png_ = png;
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   info_ = info;
   if (!info) return fail("no memory for the picture");
-  if (setjmp(png_jmpbuf(png))) return fail("writing failed: " + error_);
-  png_init_io(png, file_->get());
+  if (setjmp(png_jmpbuf(png))) return fail_writing();
+  png_set_write_fn(png, file_.get(), write_data, flush_data);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -53,7 +69,7 @@ bool Writer::open(const std::string& path, std::uint32_t width, std::uint32_t he
 bool Writer::write_row(const std::uint8_t* row) {
   auto png = static_cast<png_structp>(png_);
   if (!png) return false;
-  if (setjmp(png_jmpbuf(png))) return fail("writing failed: " + error_);
+  if (setjmp(png_jmpbuf(png))) return fail_writing();
   png_write_row(png, row);
   return true;
 }
@@ -61,11 +77,9 @@ bool Writer::write_row(const std::uint8_t* row) {
 bool Writer::finish() {
   auto png = static_cast<png_structp>(png_);
   if (!png) return false;
-  if (setjmp(png_jmpbuf(png))) return fail("writing failed: " + error_);
+  if (setjmp(png_jmpbuf(png))) return fail_writing();
   png_write_end(png, nullptr);
-  std::FILE* file = file_->get();
-  const bool written = std::fflush(file) == 0 && !std::ferror(file);
-  if (!file_->commit(written)) return fail("writing failed");
+  if (!file_->commit()) return fail_with_file();
   release();
   return true;
 }

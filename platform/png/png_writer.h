@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "whole_file.h"
+#include "win32/whole_file.h"
 
 namespace png {
 
@@ -31,11 +31,13 @@ class Writer {
 
  private:
   bool fail(const std::string& what);
+  bool fail_writing();
+  bool fail_with_file();
   void release();
 
   std::string path_;
   std::string error_;
-  std::unique_ptr<Whole_File> file_;  // named only once finished
+  std::unique_ptr<win32::Whole_File> file_;  // named only once finished
   void* png_ = nullptr;   // png_structp
   void* info_ = nullptr;  // png_infop
 };

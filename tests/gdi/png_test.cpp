@@ -53,9 +53,9 @@ TEST(Png, FailuresAreErrorsThatNameThePath) {
   std::string error;
   const std::string missing_folder = (dir.path() / "no" / "such.png").string();
   EXPECT_FALSE(win32_test::write_png(canvas.bitmap(), missing_folder, error));
-  EXPECT_EQ(missing_folder + ": cannot be written", error);
+  EXPECT_EQ(missing_folder + ": No such file or directory", error);
   EXPECT_FALSE(win32_test::write_png(canvas.bitmap(), "/dev/full", error)) << "a full disk shows when the file closes";
-  EXPECT_EQ(0u, error.find("/dev/full: writing failed")) << error;
+  EXPECT_EQ("/dev/full: No space left on device", error);
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is written, never replaced";
   EXPECT_FALSE(win32_test::write_png(nullptr, (dir.path() / "none.png").string(), error));
 }

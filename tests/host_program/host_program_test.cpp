@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Setting& s) {
                        s.edit_capability_file("[2.9633, 207.01, 2.9633, 294.005]", "[2.9633, 100000, 2.9633, 294.005]");
                      }},
-        Refused_Plot{"SummaryCannotBeWritten", "", "printer-data.txt: cannot be written",
+        Refused_Plot{"SummaryCannotBeWritten", "", "printer-data.txt: Is a directory",
                      [](Setting& s) {
                        s.edit_capability_file("", "");
                        std::filesystem::create_directories(s.out() / "printer-data.txt");

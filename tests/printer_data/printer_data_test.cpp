@@ -102,7 +102,7 @@ TEST(PrinterData, APictureThatDoesNotReachTheDiskIsAnError) {
   ASSERT_EQ(1u, decoded.jobs.size());
   std::string error;
   EXPECT_FALSE(printer_data::write_png("/dev/full", decoded.jobs[0].pages[0], error));
-  EXPECT_EQ(0u, error.find("/dev/full: writing failed")) << error;
+  EXPECT_EQ("/dev/full: No space left on device", error);
 }
 
 struct Broken {

@@ -180,12 +180,13 @@ TEST_F(Files, CopyingReplacesTheTargetUnlessAskedNotToOrItCannotBeWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "copy.txt"));
 }
 
-TEST_F(Files, ACopyThatFailsHalfWayLeavesWhatWasWritten) {
+TEST_F(Files, ACopyThatFailsHalfWayLeavesTheTargetAsItWas) {
   const std::u16string target = wide(dir_.write("target.txt", "old target"));
   win32_test::set_disk_space(2);
   EXPECT_FALSE(CopyFileW(path_.c_str(), target.c_str(), FALSE));
   EXPECT_EQ(ERROR_DISK_FULL, GetLastError());
-  EXPECT_EQ("ke", content(dir_.path() / "target.txt"));
+  EXPECT_EQ("old target", content(dir_.path() / "target.txt"));
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir_.path()), {})) << "no temporary is left";
 }
 
 TEST_F(Files, TheTemporaryFolderEndsWithASeparatorAndAsksForRoomWhenCut) {

@@ -2,7 +2,7 @@
 
 #include "png_writer.h"
 #include "printer_data.h"
-#include "whole_file.h"
+#include "win32/whole_file.h"
 
 namespace printer_data {
 
@@ -20,12 +20,9 @@ bool write_png(const std::string& path, const Page& page, std::string& error, st
 
 bool write_summary(const std::string& path, const Stream& stream, std::string& error) {
   const std::string text = summary(stream);
-  Whole_File file(path);
-  if (!file.get()) return error = path + ": cannot be written", false;
-  if (!file.commit(std::fwrite(text.data(), 1, text.size(), file.get()) == text.size())) {
-    return error = path + ": writing failed", false;
-  }
-  return true;
+  win32::Whole_File file(path);
+  if (file.write(text.data(), text.size()) && file.commit()) return true;
+  return error = file.error(), false;
 }
 
 }  // namespace printer_data

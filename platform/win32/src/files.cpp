@@ -11,9 +11,11 @@
 #include <mutex>
 #include <set>
 
+#include "disk_space.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
+#include "win32/whole_file.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ DWORD error_of(int error, bool creating) {
     case ENOTDIR:
       return ERROR_PATH_NOT_FOUND;
     case ENOSPC:
+    case EDQUOT:
       return ERROR_DISK_FULL;
     default:
       return ERROR_ACCESS_DENIED;
@@ -104,6 +107,26 @@ bool take_share_locks(int fd, DWORD access, DWORD share) {
   }
   return true;
 }
+
+// Called with the files' lock held.
+std::size_t claim_room(std::size_t wanted) {
+  const std::size_t room = disk_space < wanted ? disk_space : wanted;
+  if (disk_space != win32_test::kUnlimitedDiskSpace) disk_space -= room;
+  return room;
+}
+
+// Whether an existing file under `name` may be replaced: it opens for writing
+// as CreateFileW opens it (not read-only, no handle denying writes). A
+// missing file may be made.
+bool may_replace(LPCWSTR name) {
+  HANDLE file = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  CloseHandle(file);
+  return true;
+}
+
+BOOL replace_failed(const win32::Whole_File& file) { return fail(error_of(file.error_code(), true), FALSE); }
 
 HANDLE refuse_open(int fd, DWORD error) {
   close(fd);
@@ -164,7 +187,7 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, LPDWORD written, OVERL
   FileRecord* record = find(file);
   if (!record) return fail(ERROR_INVALID_HANDLE, FALSE);
   if (!(record->access & GENERIC_WRITE) || (!data && to_write)) return fail(ERROR_ACCESS_DENIED, FALSE);
-  const DWORD room = disk_space < to_write ? static_cast<DWORD>(disk_space) : to_write;
+  const auto room = static_cast<DWORD>(claim_room(to_write));
   DWORD done = 0;
   while (done < room) {
     const ssize_t n = write(record->fd, static_cast<const char*>(data) + done, room - done);
@@ -172,7 +195,6 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, LPDWORD written, OVERL
     if (n <= 0) return fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT, FALSE);
     done += static_cast<DWORD>(n);
     if (written) *written = done;
-    if (disk_space != win32_test::kUnlimitedDiskSpace) disk_space -= static_cast<std::size_t>(n);
   }
   return room == to_write ? TRUE : fail(ERROR_DISK_FULL, FALSE);
 }
@@ -231,24 +253,29 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
     CloseHandle(source);
     return fail(ERROR_FILE_EXISTS, FALSE);
   }
-  HANDLE target = CreateFileW(to, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (target == INVALID_HANDLE_VALUE) {
+  if (!may_replace(to)) {
     const DWORD error = GetLastError();
     CloseHandle(source);
     return fail(error, FALSE);
   }
+  win32::Whole_File target(win32::native_path(to));
   char buffer[65536];
   DWORD read = 0;
-  DWORD written = 0;
   BOOL copied = TRUE;
   while (copied && (copied = ReadFile(source, buffer, sizeof buffer, &read, nullptr)) && read > 0) {
-    copied = WriteFile(target, buffer, read, &written, nullptr);
+    copied = target.write(buffer, read);
   }
-  const DWORD error = GetLastError();
+  const DWORD error = target.ok() ? GetLastError() : error_of(target.error_code(), true);
   CloseHandle(source);
-  const BOOL closed = CloseHandle(target);
   if (!copied) return fail(error, FALSE);
-  return closed;
+  return target.commit() ? TRUE : replace_failed(target);
+}
+
+BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size) {
+  if (!name || (!data && size)) return fail(ERROR_INVALID_PARAMETER, FALSE);
+  if (!may_replace(name)) return FALSE;
+  win32::Whole_File file(win32::native_path(name));
+  return file.write(data, size) && file.commit() ? TRUE : replace_failed(file);
 }
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
@@ -263,6 +290,15 @@ DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
   buffer[path.size()] = 0;
   return static_cast<DWORD>(path.size());
 }
+
+namespace win32_detail {
+
+std::size_t claim_disk_space(std::size_t wanted) {
+  std::lock_guard<std::mutex> lock(files_mutex());
+  return claim_room(wanted);
+}
+
+}  // namespace win32_detail
 
 namespace win32_test {
 

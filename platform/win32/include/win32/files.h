@@ -47,12 +47,17 @@ BOOL CloseHandle(HANDLE file);
 // Renames a file; MOVEFILE_REPLACE_EXISTING lets it replace a file that is not read-only.
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL DeleteFileW(LPCWSTR name);
-// Copies a file's bytes into `to`, created or emptied first (or refused with
-// ERROR_FILE_EXISTS when it exists and `fail_if_exists` is set). The target
-// is opened as CreateFileW opens it for writing, so a read-only target or one
-// that another handle does not share is left as it is; a copy that fails
-// part way leaves the target with what was written.
+// Copies a file's bytes into `to`, made or replaced as WriteWholeFileW
+// replaces a file (or refused with ERROR_FILE_EXISTS when it exists and
+// `fail_if_exists` is set): a copy that fails leaves the target as it was.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);
+// Makes the file `name` hold exactly `size` bytes of `data`, through a
+// temporary file that replaces it only once it is written whole (see
+// win32/whole_file.h; the name's links are followed to the real file). An
+// existing file that CreateFileW could not open for writing (read-only, or
+// held by a handle that denies writing) is refused with that error and left
+// as it is; so is everything on any other failure.
+BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size);
 // The user's temporary folder, ending with a separator. Its length, or, when
 // the buffer is too small, the size it needs with the terminator.
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
