@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "raster.h"
@@ -12,18 +14,37 @@
 
 namespace {
 
+const char* opening_failure(int error) {
+  switch (error) {
+    case ELOOP:
+      return "is a symbolic link";
+    case EISDIR:
+      return "is a folder";
+    default:
+      return std::strerror(error);
+  }
+}
+
 // The file is taken only as a regular file of its own (a link is not
-// followed, so no other file is overwritten) that no other plot holds; it is
-// emptied only then.
-std::FILE* open_spool_file(const std::u16string& path) {
+// followed, so no other file is overwritten) that is not read-only and that
+// no other plot holds; it is emptied only then. Null, and why, otherwise.
+std::FILE* open_spool_file(const std::u16string& path, std::string& failure) {
   const int descriptor = ::open(win32::native_path(path.c_str()).c_str(),
                                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (descriptor < 0) return nullptr;
+  if (descriptor < 0) {
+    failure = opening_failure(errno);
+    return nullptr;
+  }
   struct stat status {};
   std::FILE* file = nullptr;
-  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
-      ftruncate(descriptor, 0) == 0) {
-    file = fdopen(descriptor, "r+b");
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    failure = "is not a regular file";
+  } else if ((status.st_mode & S_IWUSR) == 0) {
+    failure = "is read-only";
+  } else if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    failure = "is in use by another plot";
+  } else if (ftruncate(descriptor, 0) != 0 || !(file = fdopen(descriptor, "r+b"))) {
+    failure = std::strerror(errno);
   }
   if (!file) ::close(descriptor);
   return file;
@@ -39,9 +60,10 @@ bool Copy_Spool::open(const std::u16string& path, std::size_t chunks) {
     m_chunks.assign(chunks, 0);
   } catch (const std::bad_alloc&) {
     m_failed = true;
+    m_failure = "not enough memory";
     return false;
   }
-  m_file = open_spool_file(path);
+  m_file = open_spool_file(path, m_failure);
   m_recording = m_file != nullptr;
   m_failed = m_file == nullptr;
   return m_file != nullptr;
@@ -81,6 +103,7 @@ void Copy_Spool::discard() {
   m_largest = 0;
   m_trailer = 0;
   m_failed = false;
+  m_failure.clear();
 }
 
 bool Copy_Spool::complete() const {

@@ -16,8 +16,10 @@ class Copy_Spool {
 
   // Creates the file anew with room for `chunks` chunks and holds it, locked
   // against other writers, until discard(); false when it cannot be made, is
-  // in use, or is not a regular file of its own (nothing is recorded then).
+  // in use, or is not a regular file of its own (nothing is recorded then;
+  // failure() says why).
   bool open(const std::u16string& path, std::size_t chunks);
+  const std::string& failure() const { return m_failure; }
   bool recording() const { return m_file != nullptr && m_recording; }
   // Whether the file is held.
   bool held() const { return m_file != nullptr; }
@@ -51,6 +53,7 @@ class Copy_Spool {
   std::uint64_t m_largest = 0;
   std::uint64_t m_trailer = 0;
   bool m_failed = false;
+  std::string m_failure;
 };
 
 // The process's copy spool, shared with the engine's write callback.

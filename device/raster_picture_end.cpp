@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "application.h"
@@ -18,6 +19,7 @@
 #include "spool_status.h"
 #include "win32/crt.h"
 #include "win32/modules.h"
+#include "win32/text.h"
 
 namespace {
 
@@ -37,15 +39,13 @@ class Engine_Library {
     GetProcAddress(m_module, "ResetJob");
     GetProcAddress(m_module, "TerminatePageEx");
   }
-  ~Engine_Library() { release(); }
+  ~Engine_Library() {
+    if (m_module) FreeLibrary(m_module);
+  }
   Engine_Library(const Engine_Library&) = delete;
   Engine_Library& operator=(const Engine_Library&) = delete;
 
   bool usable() const { return m_module && init_job && init_page && band_out && terminate_page && destroy_job; }
-  void release() {
-    if (m_module) FreeLibrary(m_module);
-    m_module = nullptr;
-  }
 
   InitJob_Function init_job = nullptr;
   InitPage_Function init_page = nullptr;
@@ -129,35 +129,38 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
                                  const std::u16string& spool_path) {
   Copy_Spool& spool = copy_spool();
   spool.discard();
-  if (m_copies >= 2) {
-    if (output_has_file_name) {
-      m_copies = 1;
-    } else {
-      spool.open(spool_path, static_cast<std::size_t>(std::max(m_raster_height, 0)) + 10);
-    }
-  }
   bool dialog_shown = false;
-  Engine_Library engine;
+  std::optional<Engine_Library> engine;
   // Every way out of the engine job gives back what it holds; the host job
   // is ended, the raster released and the progress object emptied as well.
-  auto fail = [&](int code) {
+  auto fail_with = [&](const std::u16string& text) {
     spool.discard();
     m_progress = nullptr;
     m_plotter_io->end_job();
-    engine.release();
+    engine.reset();
     if (dialog_shown) spool_status::end();
-    throw VX_Error(GetResourceInstance(), 104, u"RASTER_Driver::end_picture", engine_error_text(code),
-                   kRasterRevision);
+    throw VX_Error(GetResourceInstance(), 104, kWhere, text.c_str(), kRasterRevision);
   };
-  if (!engine.usable()) fail(-1);
+  auto fail = [&](int code) { fail_with(engine_error_text(code)); };
+  if (m_copies >= 2) {
+    if (output_has_file_name) {
+      m_copies = 1;
+    } else if (!spool.open(spool_path, static_cast<std::size_t>(std::max(m_raster_height, 0)) + 10)) {
+      // Without it only one copy could be printed: the user is told before
+      // anything is sent.
+      fail_with(spool_path + u": " + win32::to_wide(spool.failure()));
+    }
+  }
+  engine.emplace();
+  if (!engine->usable()) fail(-1);
 
   Engine_Job_Records records{};
   fill_job_records(*this, bits, records);
   Engine_Page_Params page{};
   Engine_Job_Handle handle = 0;
-  if (const std::int32_t result = engine.init_job(&handle, &records.job, &records.modules)) fail(result);
+  if (const std::int32_t result = engine->init_job(&handle, &records.job, &records.modules)) fail(result);
   fill_page_params(&page);
-  if (const std::int32_t result = engine.init_page(handle, &page)) fail(result);
+  if (const std::int32_t result = engine->init_page(handle, &page)) fail(result);
 
   // Two engine lines; each conversion writes a few pixels more than it sends.
   // A line's bytes are the engine's 32-bit stride.
@@ -195,7 +198,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
     waiting = !waiting;
     if (!waiting) {
       const Engine_Rect source{0, 0, width, 2}, place{0, top, width, top + 2};
-      if (const std::int32_t result = engine.band_out(handle, &source, &band_bits, 0, &place, zeros)) fail(result);
+      if (const std::int32_t result = engine->band_out(handle, &source, &band_bits, 0, &place, zeros)) fail(result);
       top += 2;
     }
     spool.close_chunk();
@@ -206,13 +209,13 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
       color_conversion_table()[255] = {255, 255, 255};
     }
     const Engine_Rect source{0, 0, width, 1}, place{0, line_count - 1, width, line_count};
-    if (const std::int32_t result = engine.band_out(handle, &source, &band_bits, 0, &place, zeros)) fail(result);
+    if (const std::int32_t result = engine->band_out(handle, &source, &band_bits, 0, &place, zeros)) fail(result);
     spool.close_chunk();
   }
   lines.reset();
-  engine.terminate_page(handle);
-  engine.destroy_job(handle);
-  engine.release();
+  engine->terminate_page(handle);
+  engine->destroy_job(handle);
+  engine.reset();
   spool.finish();
 
   if (m_copies >= 2 && spool.complete()) send_further_copies(spool);

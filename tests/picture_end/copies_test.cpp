@@ -62,53 +62,74 @@ TEST_F(Copies, ToAFileAreOneCopy) {
   EXPECT_TRUE(stream.jobs[0].ended);
 }
 
-// What may stand at the copy spool path instead of a file of its own.
+// What may stand at the copy spool path instead of a file of its own, and
+// the reason the error gives.
 struct Spool_Obstacle {
   const char* name;
   void (*make)(const std::filesystem::path& spool, const std::filesystem::path& other);
+  const char16_t* reason;
 };
 
 void PrintTo(const Spool_Obstacle& o, std::ostream* out) { *out << o.name; }
 
 class SpoolObstacles : public Copies, public testing::WithParamInterface<Spool_Obstacle> {};
 
-TEST_P(SpoolObstacles, MeanNoCopySpoolFileAndOneCopy) {
+// One copy where more were asked for would be a failure called success.
+TEST_P(SpoolObstacles, FailThePictureBeforeAnyDataAreSent) {
   const std::filesystem::path other = output_.path() / "other.dat";
   std::ofstream(other) << "another file";
   GetParam().make(spool_file(), other);
-  print(3, folder_output());
+  start(page(1, kWidth, kHeight).copies(3), folder_output());
+  clear();
+  expect_end_error(folder_output() + u"korva.cpy: " + GetParam().reason, [&] { device_.end_picture(); });
+  EXPECT_EQ(0, engine_loads());
   EXPECT_TRUE(host_job_ended());
   EXPECT_TRUE(raster_released());
-  EXPECT_EQ(static_cast<std::size_t>(1 + kHeight), progress_.polls.size()) << "nothing was sent again";
+  EXPECT_EQ(nullptr, device_.m_progress);
+  EXPECT_TRUE(printed_bytes().empty());
   const std::vector<std::uint8_t> kept = read_file(other);
   EXPECT_EQ("another file", std::string(kept.begin(), kept.end())) << "a linked file is not written";
-  const printer_data::Stream stream = printed();
-  ASSERT_EQ(1u, stream.jobs.size());
-  EXPECT_TRUE(stream.jobs[0].ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SpoolObstacles,
     testing::Values(
-        Spool_Obstacle{"Folder", [](const auto& spool, const auto&) { std::filesystem::create_directory(spool); }},
+        Spool_Obstacle{"Folder", [](const auto& spool, const auto&) { std::filesystem::create_directory(spool); },
+                       u"is a folder"},
         Spool_Obstacle{"LinkToAnotherFile",
-                       [](const auto& spool, const auto& other) { std::filesystem::create_symlink(other, spool); }},
+                       [](const auto& spool, const auto& other) { std::filesystem::create_symlink(other, spool); },
+                       u"is a symbolic link"},
         Spool_Obstacle{"DanglingLink",
                        [](const auto& spool, const auto& other) {
                          std::filesystem::create_symlink(other.parent_path() / "none", spool);
-                       }},
-        Spool_Obstacle{"Pipe", [](const auto& spool, const auto&) { ASSERT_EQ(0, mkfifo(spool.c_str(), 0600)); }}),
+                       },
+                       u"is a symbolic link"},
+        Spool_Obstacle{"Pipe", [](const auto& spool, const auto&) { ASSERT_EQ(0, mkfifo(spool.c_str(), 0600)); },
+                       u"is not a regular file"},
+        Spool_Obstacle{"ReadOnly",
+                       [](const auto& spool, const auto&) {
+                         std::ofstream(spool) << "another file";
+                         std::filesystem::permissions(spool, std::filesystem::perms::owner_read);
+                       },
+                       u"is read-only"}),
     [](const testing::TestParamInfo<Spool_Obstacle>& info) { return info.param.name; });
 
-TEST_F(Copies, ACopySpoolFileInUseIsLeftAloneAndOneCopyIsSent) {
+TEST_F(Copies, ACopySpoolFileInUseIsLeftAlone) {
   std::ofstream(spool_file()) << "another plot's data";
   const int other = open(spool_file().c_str(), O_RDWR);
   ASSERT_GE(other, 0);
   ASSERT_EQ(0, flock(other, LOCK_EX));
-  print(3, folder_output());
+  start(page(1, kWidth, kHeight).copies(2), folder_output());
+  clear();
+  expect_end_error(folder_output() + u"korva.cpy: is in use by another plot", [&] { device_.end_picture(); });
   close(other);
   const std::vector<std::uint8_t> kept = read_file(spool_file());
   EXPECT_EQ("another plot's data", std::string(kept.begin(), kept.end()));
+}
+
+TEST_F(Copies, OneCopyNeedsNoCopySpoolFile) {
+  std::filesystem::create_directory(spool_file());
+  print(1, folder_output());
   const printer_data::Stream stream = printed();
   ASSERT_EQ(1u, stream.jobs.size());
   EXPECT_TRUE(stream.jobs[0].ended);
