@@ -33,16 +33,15 @@ inline void give(const std::filesystem::path& path) {
   }
 }
 
-// Runs `body` in a child as the case's user; skips the case when the child
-// cannot drop its privileges.
-inline void run(const std::function<void()>& body) {
+// Runs `body` in a child process, after `prepare` (which answers false when
+// the child cannot be prepared: the case is then skipped with `why`). The
+// child's EXPECTs count through its exit status.
+inline void run_in_child(const std::function<bool()>& prepare, const std::function<void()>& body, const char* why) {
   std::fflush(stdout);
   const pid_t child = fork();
   ASSERT_GE(child, 0) << "cannot fork";
   if (child == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kGroup) != 0 || setuid(kUser) != 0)) {
-      _exit(kCannotDrop);
-    }
+    if (!prepare()) _exit(kCannotDrop);
     body();
     std::fflush(stdout);
     _exit(testing::Test::HasFailure() ? 1 : 0);  // no destructor of the parent's objects runs here
@@ -50,8 +49,15 @@ inline void run(const std::function<void()>& body) {
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
-  if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << "running as root, and the user nobody cannot be taken";
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the unprivileged child failed (its failures are printed above)";
+  if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << why;
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the child failed (its failures are printed above)";
+}
+
+// Runs `body` in a child as the case's user; skips the case when the child
+// cannot drop its privileges.
+inline void run(const std::function<void()>& body) {
+  run_in_child([] { return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kGroup) == 0 && setuid(kUser) == 0); },
+               body, "running as root, and the user nobody cannot be taken");
 }
 
 }  // namespace unprivileged

@@ -1,0 +1,350 @@
+#include "win32/whole_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "unprivileged.h"
+#include "wide.h"
+#include "win32/files.h"
+#include "win32/test_hooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string content(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool replace(const fs::path& path, const std::string& text, std::string* error = nullptr) {
+  win32::Whole_File file(path.string());
+  const bool done = file.write(text.data(), text.size()) && file.commit();
+  if (error) *error = file.error();
+  return done;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct stat status_of(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(0, lstat(path.c_str(), &status)) << path;
+  return status;
+}
+
+class Whole_File_Test : public testing::Test {
+ protected:
+  void TearDown() override { win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace); }
+
+  TempDir dir_;
+  fs::path file_ = dir_.path() / "settings.txt";
+};
+
+TEST_F(Whole_File_Test, MakesANewFileWithTheUsualModeAndLeavesNothingElse) {
+  const mode_t mask = umask(022);
+  EXPECT_TRUE(replace(file_, "new text"));
+  umask(mask);
+  EXPECT_EQ("new text", content(file_));
+  EXPECT_EQ(0644u, status_of(file_).st_mode & 07777);
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+}
+
+TEST_F(Whole_File_Test, NothingChangesUntilTheCommit) {
+  dir_.write("settings.txt", "old text");
+  win32::Whole_File file(file_.string());
+  ASSERT_TRUE(file.write("new", 3));
+  const std::string large(200000, 'x');  // beyond what is buffered
+  ASSERT_TRUE(file.write(large.data(), large.size()));
+  EXPECT_EQ("old text", content(file_));
+  EXPECT_EQ(2u, names_in(dir_.path()).size()) << "the temporary beside it";
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ("new" + large, content(file_));
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+}
+
+TEST_F(Whole_File_Test, AnAbandonedFileLeavesTheOldOneAndNoTemporary) {
+  dir_.write("settings.txt", "old text");
+  {
+    win32::Whole_File file(file_.string());
+    ASSERT_TRUE(file.write("new", 3));
+  }
+  EXPECT_EQ("old text", content(file_));
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+}
+
+TEST_F(Whole_File_Test, TheOldModeSurvives) {
+  for (const mode_t mode : {0600, 0640, 0666, 0604}) {
+    dir_.write("settings.txt", "old text");
+    ASSERT_EQ(0, chmod(file_.c_str(), mode));
+    EXPECT_TRUE(replace(file_, "new text"));
+    EXPECT_EQ(mode, status_of(file_).st_mode & 07777) << std::oct << mode;
+  }
+}
+
+TEST_F(Whole_File_Test, AsRootTheOldOwnerSurvives) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  dir_.write("settings.txt", "old text");
+  ASSERT_EQ(0, chown(file_.c_str(), unprivileged::kUser, unprivileged::kGroup));
+  EXPECT_TRUE(replace(file_, "new text"));
+  EXPECT_EQ(unprivileged::kUser, status_of(file_).st_uid);
+  EXPECT_EQ(unprivileged::kGroup, status_of(file_).st_gid);
+}
+
+// A name that is a link keeps being one; the file it leads to gets the text.
+struct Link_Case {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // name, target
+  std::string real;  // the file that gets the text, below the folder
+};
+
+class Links : public Whole_File_Test, public testing::WithParamInterface<Link_Case> {};
+
+TEST_P(Links, AreFollowedToTheRealFileAndKept) {
+  fs::create_directories(dir_.path() / "elsewhere");
+  dir_.write("elsewhere/real.txt", "old text");
+  for (const auto& [name, target] : GetParam().links) fs::create_symlink(target, dir_.path() / name);
+  EXPECT_TRUE(replace(dir_.path() / GetParam().links.front().first, "new text"));
+  EXPECT_EQ("new text", content(dir_.path() / GetParam().real));
+  for (const auto& [name, target] : GetParam().links) {
+    EXPECT_TRUE(fs::is_symlink(dir_.path() / name)) << name;
+    EXPECT_EQ(target, fs::read_symlink(dir_.path() / name).string());
+  }
+  std::vector<std::string> files{"real.txt", fs::path(GetParam().real).filename().string()};
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  EXPECT_EQ(files, names_in(dir_.path() / "elsewhere")) << "no temporary is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Whole_File, Links,
+    testing::Values(Link_Case{"Relative", {{"settings.txt", "elsewhere/real.txt"}}, "elsewhere/real.txt"},
+                    Link_Case{"Chain", {{"settings.txt", "middle"}, {"middle", "elsewhere/real.txt"}}, "elsewhere/real.txt"},
+                    Link_Case{"Dangling", {{"settings.txt", "elsewhere/new.txt"}}, "elsewhere/new.txt"},
+                    Link_Case{"ThroughAFolderLink", {{"settings.txt", "folder/real.txt"}, {"folder", "elsewhere"}},
+                              "elsewhere/real.txt"}),
+    [](const testing::TestParamInfo<Link_Case>& info) { return info.param.name; });
+
+TEST_F(Whole_File_Test, ALinkToItselfIsAnErrorThatWritesNothing) {
+  fs::create_symlink("settings.txt", file_);
+  std::string error;
+  EXPECT_FALSE(replace(file_, "new text", &error));
+  EXPECT_EQ(file_.string() + ": Too many levels of symbolic links", error);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+}
+
+// In a sticky folder that everyone may write, as /tmp, a link that another
+// user planted is not followed, as the system itself would not follow it.
+TEST_F(Whole_File_Test, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may plant a link of another user";
+  const fs::path shared = dir_.path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+  const fs::path victim = dir_.write("victim.txt", "victim");
+  fs::create_symlink(victim, shared / "out.txt");
+  ASSERT_EQ(0, lchown((shared / "out.txt").c_str(), unprivileged::kUser, unprivileged::kGroup));
+  std::string error;
+  EXPECT_FALSE(replace(shared / "out.txt", "new text", &error));
+  EXPECT_EQ((shared / "out.txt").string() + ": Permission denied", error);
+  EXPECT_EQ("victim", content(victim));
+  EXPECT_EQ(std::vector<std::string>{"out.txt"}, names_in(shared));
+  ASSERT_EQ(0, lchown((shared / "out.txt").c_str(), 0, 0));
+  EXPECT_TRUE(replace(shared / "out.txt", "new text")) << "our own link is followed";
+  EXPECT_EQ("new text", content(victim));
+}
+
+// What stands under the name, or around it, when the file cannot be made.
+struct Refusal {
+  const char* name;
+  const char* file;  // below the folder
+  void (*arrange)(const fs::path& file);
+  const char* reason;
+};
+
+class Refusals : public Whole_File_Test, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refusals, LeaveEverythingAsItWas) {
+  const fs::path file = dir_.path() / GetParam().file;
+  GetParam().arrange(file);
+  const std::vector<std::string> before = names_in(dir_.path());
+  std::string error;
+  EXPECT_FALSE(replace(file, "new text", &error));
+  EXPECT_EQ(file.string() + ": " + GetParam().reason, error);
+  EXPECT_EQ(before, names_in(dir_.path()));
+  if (fs::is_regular_file(file)) EXPECT_EQ("old text", content(file));
+}
+
+void old_text(const fs::path& file) { std::ofstream(file) << "old text"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Whole_File, Refusals,
+    testing::Values(Refusal{"AFolderInItsPlace", "settings.txt", [](const fs::path& file) { fs::create_directory(file); },
+                            "Is a directory"},
+                    Refusal{"AMissingFolder", "gone/settings.txt", [](const fs::path&) {}, "No such file or directory"},
+                    Refusal{"FullDiskAtOnce", "settings.txt",
+                            [](const fs::path& file) {
+                              old_text(file);
+                              win32_test::set_disk_space(0);
+                            },
+                            "No space left on device"},
+                    Refusal{"FullDiskPartWay", "settings.txt",
+                            [](const fs::path& file) {
+                              old_text(file);
+                              win32_test::set_disk_space(3);
+                            },
+                            "No space left on device"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// A small file system of its own, filled up, in a child with a mount
+// namespace of its own so that nothing stays mounted.
+TEST_F(Whole_File_Test, AReallyFullDiskLeavesTheOldFileAndNoTemporary) {
+  const fs::path small = dir_.path() / "small";
+  fs::create_directory(small);
+  unprivileged::run_in_child(
+      [&] {
+        return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") == 0;
+      },
+      [&] {
+        const fs::path file = small / "settings.txt";
+        ASSERT_TRUE(replace(file, "old text"));
+        std::string error;
+        EXPECT_FALSE(replace(file, std::string(1 << 20, 'x'), &error));
+        EXPECT_EQ(file.string() + ": No space left on device", error);
+        EXPECT_EQ("old text", content(file));
+        EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(small));
+      },
+      "no small file system can be mounted here");
+}
+
+TEST_F(Whole_File_Test, AFolderThatTakesNoNewFileHasAWritableFileRewrittenInPlace) {
+  const fs::path folder = dir_.path() / "program";
+  fs::create_directory(folder);
+  const fs::path file = folder / "settings.txt";
+  std::ofstream(file) << "a longer old text";
+  const fs::path locked = folder / "locked.txt";
+  std::ofstream(locked) << "locked";
+  ASSERT_EQ(0, chmod(locked.c_str(), 0444));
+  unprivileged::give(dir_.path());
+  ASSERT_EQ(0, chmod(folder.c_str(), 0555));
+  const ino_t inode = status_of(file).st_ino;
+  unprivileged::run([&] {
+    EXPECT_TRUE(replace(file, "new text"));
+    EXPECT_EQ("new text", content(file));
+    EXPECT_EQ(inode, status_of(file).st_ino) << "rewritten, not replaced";
+    std::string error;
+    EXPECT_FALSE(replace(locked, "new text", &error)) << "neither folder nor file takes it";
+    EXPECT_EQ(locked.string() + ": Permission denied", error);
+    EXPECT_FALSE(replace(folder / "new.txt", "new text", &error));
+    EXPECT_EQ((folder / "new.txt").string() + ": Permission denied", error);
+    EXPECT_EQ((std::vector<std::string>{"locked.txt", "settings.txt"}), names_in(folder));
+  });
+  chmod(folder.c_str(), 0755);
+}
+
+TEST_F(Whole_File_Test, ADeviceIsWrittenAsAStreamAndNeverReplaced) {
+  std::string error;
+  EXPECT_TRUE(replace("/dev/null", "new text", &error)) << error;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(Whole_File_Test, TheLiveTemporariesCanBeRemovedAtOnce) {
+  dir_.write("settings.txt", "old text");
+  win32::Whole_File file(file_.string());
+  ASSERT_TRUE(file.write("new", 3));
+  ASSERT_EQ(2u, names_in(dir_.path()).size());
+  win32::remove_temporary_files();
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ("old text", content(file_));
+}
+
+// Writers that replace one file over and over while a reader reads it: the
+// reader only ever sees one writer's whole text.
+TEST_F(Whole_File_Test, ConcurrentWritersLeaveOneWholeText) {
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 200;
+  const auto text_of = [](int writer) { return std::string(5000 + writer * 1000, static_cast<char>('a' + writer)); };
+  ASSERT_TRUE(replace(file_, text_of(0)));
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool all = true;
+      for (int round = 0; round < kRounds; ++round) all = replace(file_, text_of(w)) && all;
+      _exit(all ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  int torn = 0;
+  for (int read = 0; read < 2000; ++read) {
+    const std::string text = content(file_);
+    bool whole = false;
+    for (int w = 0; w < kWriters; ++w) whole = whole || text == text_of(w);
+    torn += whole ? 0 : 1;
+  }
+  for (const pid_t child : writers) {
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+  }
+  EXPECT_EQ(0, torn) << "reads that saw no writer's whole text";
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+}
+
+// WriteWholeFileW: the system's error for each refusal, and the file left as it was.
+struct Wide_Refusal {
+  const char* name;
+  const char* file;  // below the folder
+  void (*arrange)(const fs::path& file);
+  DWORD error;
+};
+
+class Wide_Refusals : public Whole_File_Test, public testing::WithParamInterface<Wide_Refusal> {};
+
+TEST_P(Wide_Refusals, SetTheLastError) {
+  const fs::path file = dir_.path() / GetParam().file;
+  GetParam().arrange(file);
+  EXPECT_FALSE(WriteWholeFileW(wide(file).c_str(), "new text", 8));
+  EXPECT_EQ(GetParam().error, GetLastError());
+  if (fs::is_regular_file(file)) EXPECT_EQ("old text", content(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Whole_File, Wide_Refusals,
+    testing::Values(Wide_Refusal{"ReadOnly", "settings.txt",
+                                 [](const fs::path& file) {
+                                   old_text(file);
+                                   chmod(file.c_str(), 0444);
+                                 },
+                                 ERROR_ACCESS_DENIED},
+                    Wide_Refusal{"AFolderInItsPlace", "settings.txt",
+                                 [](const fs::path& file) { fs::create_directory(file); }, ERROR_ACCESS_DENIED},
+                    Wide_Refusal{"AMissingFolder", "gone/settings.txt", [](const fs::path&) {}, ERROR_PATH_NOT_FOUND},
+                    Wide_Refusal{"FullDisk", "settings.txt",
+                                 [](const fs::path& file) {
+                                   old_text(file);
+                                   win32_test::set_disk_space(2);
+                                 },
+                                 ERROR_DISK_FULL}),
+    [](const testing::TestParamInfo<Wide_Refusal>& info) { return info.param.name; });
+
+}  // namespace
