@@ -1,6 +1,7 @@
 #include "dlg_custom_settings.h"
 
 #include "color_lists.h"
+#include "list_text_exchange.h"
 #include "resource_ids.h"
 
 BEGIN_MESSAGE_MAP(CDlgCustomSettings, CDialog)
@@ -52,11 +53,14 @@ void CDlgCustomSettings::DoDataExchange(CDataExchange* exchange) {
   DDX_Check(exchange, IDC_APPLY_ROW1 + 2, m_convert_color3);
   for (int i = 0; i < kSlotCount; ++i) {
     DDX_Control(exchange, kSlotIds[i], m_slots[i].list);
-    DDX_CBString(exchange, kSlotIds[i], m_slots[i].name);
+    DDX_ListText(exchange, kSlotIds[i], m_slots[i].name);
   }
-  // An index colour that no named entry shows is the swatch of "Other Colors".
-  for (Color_Slot& slot : m_slots) {
+  // An index colour that no named entry shows is the swatch of "Other
+  // Colors"; a colour picked since the opening stays shown, as OK stores it.
+  for (int i = 0; i < kSlotCount; ++i) {
+    Color_Slot& slot = m_slots[i];
     const auto value = static_cast<std::uint32_t>(slot.value);
+    if (m_last_picked[i] != -1) continue;
     if (!IsNamedColorValue(value) && ColorToPaletteIndex(value) != 0) slot.list.m_custom_color = slot.value;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "current_record_row.h"
+#include "list_text_exchange.h"
 #include "paper_config_ids.h"
 #include "paper_records.h"
 #include "paper_values.h"
@@ -94,8 +95,8 @@ void CDlgDetailSetting::DoDataExchange(CDataExchange* exchange) {
   DDV_MaxChars(exchange, m_delaytime_text, 2);
   DDX_Text(exchange, IDC_PC_PAPER_THICKNESS, m_paperthick_text);
   DDV_MaxChars(exchange, m_paperthick_text, 2);
-  DDX_CBString(exchange, IDC_PC_CUT_METHOD, m_adjustmode_text);
-  DDX_CBString(exchange, IDC_PC_PLATEN_GAP, m_gap_text);
+  DDX_ListText(exchange, IDC_PC_CUT_METHOD, m_adjustmode_text);
+  DDX_ListText(exchange, IDC_PC_PLATEN_GAP, m_gap_text);
   DDX_Control(exchange, IDC_PC_DENSITY_SLIDER, m_inkdensity_slider);
   DDX_Control(exchange, IDC_PC_DRYING_SLIDER, m_delaytime_slider);
   DDX_Control(exchange, IDC_PC_FEED_SLIDER, m_feedoffset_slider);

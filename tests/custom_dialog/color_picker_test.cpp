@@ -116,6 +116,8 @@ const Pick_Case kPicks[] = {
     {"OtherColorsAfterRedStartsAtRedAndLeavingSelectsRedAgain", 0x7F7FFF,
      "answer picker 1\ncloseup 1008\nselect 1008 8\nanswer picker none\ncloseup 1008\n", {11, 1}, print_list("Red", 1),
      0x0000FF, 0x0000FF},
+    {"APickedColourStaysShownThroughAHandlersDataExchange", 0x7F7FFF, "answer picker 12\ncloseup 1008\nclick 1028\n",
+     {11}, print_list("Other Colors", 8), 0x0000A5, 0x0000A5},
     {"ClosingOnANamedColourOpensNoPicker", 0x7F7FFF, "select 1008 2\ncloseup 1008\n", {}, print_list("Yellow", 2), -1,
      0x7F7FFF},
 };

@@ -177,6 +177,23 @@ TEST_F(Paper_Config_Test, TheListsSetCutMethodAndPlatenGap) {
   EXPECT_EQ(0, gap);
 }
 
+// A refresh from the values reselects each list by its whole text: "Wide"
+// must not become "Wider", which comes first and begins alike.
+TEST_F(Paper_Config_Test, ARefreshKeepsEveryListEntryThatBeginsLikeAnEarlierOne) {
+  for (const int stored : {1, 2, 3}) {
+    gap = stored;
+    adjustmode = stored;
+    run([&](CDlgDetailSetting&, Dialog_Driver& driver) {
+      driver.type(1036, u"x");  // an invalid first character refreshes the dialog from its values
+      EXPECT_EQ(stored, selection(driver, 1041)) << "platen gap " << stored;
+      EXPECT_EQ(stored, selection(driver, 1032)) << "cut method " << stored;
+      driver.ok();
+    });
+    EXPECT_EQ(stored, gap);
+    EXPECT_EQ(stored, adjustmode);
+  }
+}
+
 TEST_F(Paper_Config_Test, ResetToDefaultsThenCancelLeavesTheSharedValues) {
   EXPECT_EQ(IDCANCEL, run([](CDlgDetailSetting& dialog, Dialog_Driver& driver) {
               driver.click(1031);

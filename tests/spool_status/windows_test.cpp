@@ -1,6 +1,8 @@
 // The headless window, dialog and progress-bar services.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 #include "resource_ids.h"
@@ -8,6 +10,7 @@
 #include "wide.h"
 #include "win32/modules.h"
 #include "win32/progress_bar.h"
+#include "win32/resources.h"
 #include "win32/styles.h"
 #include "win32/test_hooks.h"
 
@@ -211,6 +214,14 @@ TEST_F(Windows, EveryPictureOfTheSpoolTemplatesFindsItsBitmap) {
     EXPECT_EQ(2, pictures) << id;
     DestroyWindow(window);
   }
+}
+
+TEST_F(Windows, TheLogoIs112By24) {
+  const rc::Bitmap* logo = rc::find_bitmap(module_, 138);
+  ASSERT_NE(nullptr, logo);
+  EXPECT_EQ(112, logo->width);
+  EXPECT_EQ(24, logo->height);
+  for (int row = 0; row < logo->height; ++row) EXPECT_EQ(112u, std::strlen(logo->rows[row])) << "row " << row;
 }
 
 }  // namespace

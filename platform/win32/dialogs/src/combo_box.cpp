@@ -25,13 +25,14 @@ bool begins_with(const std::u16string& text, const std::u16string& prefix) {
          std::equal(prefix.begin(), prefix.end(), text.begin(), [](char16_t a, char16_t b) { return lower(a) == lower(b); });
 }
 
-LRESULT find_prefix(const Combo_State& state, WPARAM after, LPARAM text) {
+LRESULT find(const Combo_State& state, WPARAM after, LPARAM text, bool whole) {
   const std::u16string prefix = text ? reinterpret_cast<LPCWSTR>(text) : u"";
   const int count = static_cast<int>(state.entries.size());
   const int start = static_cast<int>(after) + 1;
   for (int i = 0; i < count; ++i) {
     const int index = (std::max(start, 0) + i) % count;
-    if (begins_with(state.entries[index].text, prefix)) return index;
+    const std::u16string& entry = state.entries[index].text;
+    if (begins_with(entry, prefix) && (!whole || entry.size() == prefix.size())) return index;
   }
   return CB_ERR;
 }
@@ -142,9 +143,11 @@ LRESULT combo_box_procedure(HWND list, UINT message, WPARAM wparam, LPARAM lpara
       state.entries[wparam].data = lparam;
       return TRUE;
     case CB_FINDSTRING:
-      return find_prefix(state, wparam, lparam);
+      return find(state, wparam, lparam, false);
+    case CB_FINDSTRINGEXACT:
+      return find(state, wparam, lparam, true);
     case CB_SELECTSTRING: {
-      const LRESULT found = find_prefix(state, wparam, lparam);
+      const LRESULT found = find(state, wparam, lparam, false);
       return found == CB_ERR ? CB_ERR : select(list, state, found);
     }
     case WM_GETTEXT:

@@ -27,16 +27,30 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
   if (!control.m_hWnd) control.SubclassDlgItem(static_cast<UINT>(id), exchange->m_pDlgWnd);
 }
 
-void DDX_CBString(CDataExchange* exchange, int id, CString& value) {
+namespace {
+
+void exchange_list_text(CDataExchange* exchange, int id, CString& value, bool whole) {
   HWND list = exchange->PrepareCtrl(id);
   CWnd* object = CWnd::FromHandle(list);
   if (!object) return;
   if (exchange->m_bSaveAndValidate) {
     object->GetWindowText(value);
-  } else {
-    SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(value)));
+    return;
   }
+  const auto text = reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(value));
+  if (!whole) {
+    SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), text);
+    return;
+  }
+  const LRESULT found = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), text);
+  if (found != CB_ERR) SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }
+
+}  // namespace
+
+void DDX_CBString(CDataExchange* exchange, int id, CString& value) { exchange_list_text(exchange, id, value, false); }
+
+void DDX_CBStringExact(CDataExchange* exchange, int id, CString& value) { exchange_list_text(exchange, id, value, true); }
 
 void DDX_Text(CDataExchange* exchange, int id, CString& value) {
   HWND edit = exchange->PrepareEditCtrl(id);

@@ -54,6 +54,8 @@ constexpr UINT CB_FINDSTRING = 0x014C;
 constexpr UINT CB_SELECTSTRING = 0x014D;
 // A position outside the list (or -1) clears the selection and answers CB_ERR.
 constexpr UINT CB_SETCURSEL = 0x014E;
+// As CB_FINDSTRING for an entry whose whole text is the given one.
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 constexpr UINT CB_GETITEMDATA = 0x0150;
 constexpr UINT CB_SETITEMDATA = 0x0151;
 constexpr LRESULT CB_ERR = -1;

@@ -29,6 +29,8 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 // with the text (case ignored; no such entry, no change); from it, the
 // selected entry's text.
 void DDX_CBString(CDataExchange* exchange, int id, CString& value);
+// As DDX_CBString, but an entry is selected only by its whole text.
+void DDX_CBStringExact(CDataExchange* exchange, int id, CString& value);
 // An edit's text; set only when it differs.
 void DDX_Text(CDataExchange* exchange, int id, CString& value);
 // To the controls, limits the last edit's typing to `count` characters; from
