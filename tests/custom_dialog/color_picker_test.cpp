@@ -149,6 +149,15 @@ TEST_P(Picks, StoreAndSelectWhatThePersonPicked) {
 INSTANTIATE_TEST_SUITE_P(Color_Picker, Picks, testing::ValuesIn(kPicks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The custom colour follows the slot's index colour in both directions of the data exchange.
+TEST_F(Picker_Test, TheSavingDataExchangeSetsTheCustomColourToo) {
+  session(swap_definition(0x7F7FFF), [](CDlgCustomSettings& dialog, Dialog_Driver&) {
+    dialog.m_slots[3].list.m_custom_color = -1;
+    dialog.UpdateData(TRUE);
+    EXPECT_EQ(0x7F7FFF, dialog.m_slots[3].list.m_custom_color);
+  });
+}
+
 TEST_F(Picker_Test, AResultBelowZeroChangesNothing) {
   put_picker(plug_in_folder(), fs::path(FIXTURES_DIR) / "picker_answers_minus_5.dll");
   session(swap_definition(0x7F7FFF), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {

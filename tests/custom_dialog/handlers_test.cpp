@@ -126,6 +126,42 @@ TEST_F(Session_Test, LeavingAPaperAndComingBackShowsItsValuesAsLeft) {
   });
 }
 
+// Only a stored 0 or 1 changes the box; any other value leaves it as it was.
+TEST_F(Session_Test, AStoredBidirectionalValueOtherThan0Or1LeavesTheBox) {
+  session(paper_definition(360), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    driver.click(1028);
+    ASSERT_TRUE(checked(driver, 1028));
+    SavePaperRecord(3, 360.0f, 0, 1, 2, 0, 0, 0, 0, 0, 1, 0);
+    driver.select(1002, 3);
+    EXPECT_EQ(2, dialog.m_both_side);
+    EXPECT_TRUE(checked(driver, 1028));
+    SavePaperRecord(4, 360.0f, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0);
+    driver.select(1002, 4);
+    EXPECT_FALSE(checked(driver, 1028));
+  });
+}
+
+// The handlers that run the data exchange read the dialog into the members:
+// a colour chosen in a list just before stays chosen and becomes the slot's.
+class Reading_Handlers : public Session_Test, public testing::WithParamInterface<int> {};
+
+TEST_P(Reading_Handlers, KeepAColourChosenJustBefore) {
+  Host_Definition_Builder definition = switches(true, false, {true, false, false});
+  definition.item(u"RASTER_RGB_Compare1_IndexColor", 0).item(u"RASTER_RGB_Swap1_IndexColor", 0xFFFFFF);
+  definition.item(u"Color8Mode", 1).capability(u"Color8Mode");  // shows Photo Black
+  session(definition, [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    driver.select(1008, 2);
+    driver.click(GetParam());
+    EXPECT_EQ(2, selection(driver, 1008));
+    EXPECT_EQ(u"Yellow", dialog.m_slots[3].name.str());
+  });
+}
+INSTANTIATE_TEST_SUITE_P(Custom_Dialog, Reading_Handlers, testing::Values(1028, 1037, 1038),
+                         [](const auto& info) {
+                           return std::string(info.param == 1028 ? "Bidirectional"
+                                              : info.param == 1037 ? "PhotoBlack" : "MatteBlack");
+                         });
+
 TEST_F(Session_Test, ASelectionOfThePaperAlreadyShownReloadsItsStoredRecord) {
   then_paper_config([](CDlgDetailSetting&, Dialog_Driver& driver) {
     driver.type(1037, u"20");

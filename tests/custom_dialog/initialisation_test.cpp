@@ -55,6 +55,18 @@ const Opening_Case kCases[] = {
     {"ColourDepth256ListsTheQualities",
      [] { return at_resolution(360, 256).item(u"ColorCorrectMode", 1).capability(u"ColorCorrectMode"); },
      {{1011, "1011 list \"Vivid\" enabled visible sel=1 entries=\"Photo-realistic|Vivid\""}}},
+    {"ColourDepth4ListsTheQualities",
+     [] { return at_resolution(360, 4).item(u"ColorCorrectMode", 0).capability(u"ColorCorrectMode"); },
+     {{1011, "1011 list \"Photo-realistic\" enabled visible sel=0 entries=\"Photo-realistic|Vivid\""}}},
+    {"ColourDepth24LeavesTheQualityListEmptyAndDisabled",
+     [] { return at_resolution(360, 24).item(u"ColorCorrectMode", 0).capability(u"ColorCorrectMode"); },
+     {{1011, "1011 list \"\" disabled visible sel=-1 entries=\"\""}}},
+    {"TheHorizontalResolutionDecides360",
+     [] { return per_resolution(360).current_resolution(360, 720); },
+     {{1031, "1031 static \"Quality Selection: Fast\" enabled visible"}, {1012, gamma_line(1, "1.8")}}},
+    {"TheHorizontalResolutionDecides720",
+     [] { return per_resolution(720).current_resolution(720, 360); },
+     {{1031, "1031 static \"Quality Selection: High\" enabled visible"}, {1012, gamma_line(2, "2.2")}}},
     {"Color8Mode0WithPhotoBlackHidesPhotoBlack",
      [] {
        return at_resolution(360)

@@ -21,12 +21,12 @@ class Custom_Configure : public testing::Test {
   }
 
   // The dialog is handed to `act`; answers what CustomConfigure returned.
-  bool configure(VX_Plotter_Definition& definition, std::function<void(Dialog_Driver&)> act) {
+  bool configure(VX_Plotter_Definition& definition, std::function<void(Dialog_Driver&)> act, HWND parent = nullptr) {
     win32_dialogs::set_modal_hook([&](HWND window) {
       Dialog_Driver driver(window);
       act(driver);
     });
-    return definition.CustomConfigure(nullptr);
+    return definition.CustomConfigure(parent);
   }
 
   PluginSession session;
@@ -44,6 +44,20 @@ TEST_F(Custom_Configure, CancelAnswersFalseAndTheCallersDefinitionLivesOn) {
   EXPECT_EQ("\"KORVA Custom Properties\"", caption) << "the plug-in's own template";
   EXPECT_EQ(references, nivra_test::pool_count(definition.get()));
   EXPECT_TRUE(definition->get_plotter_configuration());
+}
+
+TEST_F(Custom_Configure, TheDialogBelongsToTheHostsWindow) {
+  VX_Smart_Pointer<VX_Plotter_Definition> definition(session.factory().VK_Create_Plotter_Definition(session.handler));
+  const HWND host = CreateWindowExW(0, u"STATIC", u"host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                    nullptr, nullptr);
+  ASSERT_NE(nullptr, host);
+  HWND parent = nullptr;
+  configure(*definition, [&](Dialog_Driver& driver) {
+    parent = GetParent(driver.dialog());
+    driver.cancel();
+  }, host);
+  DestroyWindow(host);
+  EXPECT_EQ(host, parent);
 }
 
 TEST_F(Custom_Configure, OkAnswersTrueClosingAnswersFalse) {
