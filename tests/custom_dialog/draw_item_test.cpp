@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Draw_Item, Swatch,
                          testing::Values(Swatch_Case{"WhiteIsTrueWhite", 0, 0x123456, RGB(255, 255, 255)},
                                          Swatch_Case{"BlackIsTrueBlack", 7, -1, RGB(0, 0, 0)},
                                          Swatch_Case{"Red", 1, -1, RGB(255, 0, 0)},
+                                         Swatch_Case{"Yellow", 2, -1, RGB(255, 255, 0)},
+                                         Swatch_Case{"Green", 3, -1, RGB(0, 255, 0)},
+                                         Swatch_Case{"Cyan", 4, -1, RGB(0, 255, 255)},
+                                         Swatch_Case{"Blue", 5, -1, RGB(0, 0, 255)},
+                                         Swatch_Case{"Magenta", 6, -1, RGB(255, 0, 255)},
                                          Swatch_Case{"OtherColorsShowsTheCustomColour", 8, 0x7F7FFF,
                                                      RGB(0xFF, 0x7F, 0x7F)},
                                          Swatch_Case{"NoCustomColourDrawsWhite", 8, -1, RGB(255, 255, 255)}),
@@ -95,6 +100,40 @@ TEST_F(Draw_Item, TheTextStartsAfterTheSwatchInTheTextColour) {
   EXPECT_TRUE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 17, 23)) << "the first letter";
   EXPECT_TRUE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 17 + 2 * 6, 17 + 3 * 6)) << "the third letter of Red";
   EXPECT_FALSE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 17 + 3 * 6, kWidth)) << "three letters only";
+}
+
+// The text starts one pixel after the swatch's room (the entry's height) and
+// is centred on the entry's height by the text's own height.
+TEST_F(Draw_Item, TheTextIsPlacedAfterTheSwatchAndCentred) {
+  draw(2);
+  CDC expected;
+  expected.CreateCompatibleDC(nullptr);
+  const HBITMAP picture = CreateCompatibleBitmap(expected, kWidth, kHeight + 4);
+  SelectObject(expected, picture);
+  CBrush window(GetSysColor(COLOR_WINDOW));
+  expected.FillRect(CRect(0, 0, kWidth, kHeight + 4), &window);
+  expected.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+  expected.SetBkColor(GetSysColor(COLOR_WINDOW));
+  const CSize extent = expected.GetTextExtent(u"Yellow", 6);
+  expected.TextOut(kHeight + 1, 2 + (kHeight - extent.cy) / 2, u"Yellow", 6);
+  int differing = 0;
+  for (int y = 2; y < 2 + kHeight; ++y)
+    for (int x = kHeight + 1; x < kWidth; ++x) differing += pixel(x, y) != expected.GetPixel(x, y);
+  expected.DeleteDC();
+  DeleteObject(picture);
+  EXPECT_EQ(0, differing);
+}
+
+TEST_F(Draw_Item, TheSelectedStateAloneChangesNothing) {
+  draw(1);
+  std::vector<COLORREF> plain;
+  for (int y = 0; y < kHeight + 4; ++y)
+    for (int x = 0; x < kWidth; ++x) plain.push_back(pixel(x, y));
+  draw(1, ODS_SELECTED);
+  std::vector<COLORREF> selected;
+  for (int y = 0; y < kHeight + 4; ++y)
+    for (int x = 0; x < kWidth; ++x) selected.push_back(pixel(x, y));
+  EXPECT_EQ(plain, selected) << "no highlight: only the focus marks the selection";
 }
 
 TEST_F(Draw_Item, ADisabledEntryIsGreyOnTheButtonFace) {

@@ -94,6 +94,17 @@ const Typing_Case kTyping[] = {
     {"DensityMinus7", 1036, u"-7", u"-7", -7, 1034, &D::m_inkdensity, &inkdensity},
     {"DensityMinus99IsTheLowerBound", 1036, u"-99", u"-50", -50, 1034, &D::m_inkdensity, &inkdensity},
     {"Density99IsTheUpperBound", 1036, u"99", u"50", 50, 1034, &D::m_inkdensity, &inkdensity},
+    {"Density50IsInside", 1036, u"50", u"50", 50, 1034, &D::m_inkdensity, &inkdensity},
+    {"Density51IsTheUpperBound", 1036, u"51", u"50", 50, 1034, &D::m_inkdensity, &inkdensity},
+    {"DensityMinus50IsInside", 1036, u"-50", u"-50", -50, 1034, &D::m_inkdensity, &inkdensity},
+    {"DensityMinus51IsTheLowerBound", 1036, u"-51", u"-50", -50, 1034, &D::m_inkdensity, &inkdensity},
+    {"Feed70IsInside", 1035, u"70", u"70", 70, 1039, &D::m_feedoffset, &feedoffset},
+    {"Feed71IsTheUpperBound", 1035, u"71", u"70", 70, 1039, &D::m_feedoffset, &feedoffset},
+    {"FeedMinus71IsTheLowerBound", 1035, u"-71", u"-70", -70, 1039, &D::m_feedoffset, &feedoffset},
+    {"Drying50IsInside", 1037, u"50", u"50", 50, 1038, &D::m_delaytime, &delaytime},
+    {"Drying51IsTheUpperBound", 1037, u"51", u"50", 50, 1038, &D::m_delaytime, &delaytime},
+    {"Thickness15IsInside", 1033, u"15", u"15", 15, 0, &D::m_paperthick, &paperthick},
+    {"Thickness1IsInside", 1033, u"1", u"1", 1, 0, &D::m_paperthick, &paperthick},
     {"Density12AndALetterKeeps12", 1036, u"12a", u"12", 12, 1034, &D::m_inkdensity, &inkdensity},
     {"DensityALetterFirstEmptiesIt", 1036, u"x1", u"", 4, 1034, &D::m_inkdensity, &inkdensity},
     {"FeedPlus5", 1035, u"+5", u"5", 5, 1039, &D::m_feedoffset, &feedoffset},
@@ -124,6 +135,40 @@ TEST_P(Typing, IsCorrectedInPlaceAndStoredOnOk) {
   EXPECT_EQ(c.value, *c.shared);
 }
 INSTANTIATE_TEST_SUITE_P(Paper_Config, Typing, testing::ValuesIn(kTyping),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One past a bound typed while the value already stands at it: the slider
+// does not move, so only the edit's own bounds bring the value back.
+struct Past_Bound_Case {
+  const char* name;
+  int* shared;
+  int start;
+  int edit;
+  std::u16string typed;
+  std::u16string shown;
+  int CDlgDetailSetting::*member;
+};
+const Past_Bound_Case kPastBounds[] = {
+    {"Density51At50", &inkdensity, 50, 1036, u"51", u"50", &D::m_inkdensity},
+    {"DensityMinus51AtMinus50", &inkdensity, -50, 1036, u"-51", u"-50", &D::m_inkdensity},
+    {"Drying51At50", &delaytime, 50, 1037, u"51", u"50", &D::m_delaytime},
+    {"Feed71At70", &feedoffset, 70, 1035, u"71", u"70", &D::m_feedoffset},
+    {"FeedMinus71AtMinus70", &feedoffset, -70, 1035, u"-71", u"-70", &D::m_feedoffset},
+};
+class Past_Bound : public Paper_Config_Test, public testing::WithParamInterface<Past_Bound_Case> {};
+
+TEST_P(Past_Bound, ComesBackAsTheBound) {
+  const Past_Bound_Case& c = GetParam();
+  *c.shared = c.start;
+  run([&](CDlgDetailSetting& dialog, Dialog_Driver& driver) {
+    driver.type(c.edit, c.typed);
+    EXPECT_EQ(c.shown, text(driver, c.edit));
+    EXPECT_EQ(c.start, dialog.*c.member);
+    driver.ok();
+  });
+  EXPECT_EQ(c.start, *c.shared);
+}
+INSTANTIATE_TEST_SUITE_P(Paper_Config, Past_Bound, testing::ValuesIn(kPastBounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Paper_Config_Test, TheCaretFollowsTheTextTyped) {
