@@ -19,7 +19,8 @@ struct Start_Action {
   bool write;     // and the working file
   bool keep;      // no later save replaces the file
 };
-// By Read_Outcome. A file that could not be read may be intact, so it is kept.
+// By Read_Outcome. A file that could not be opened or read may be intact, so
+// it is kept.
 constexpr Start_Action kActions[] = {
     {false, false, false, false}, {false, true, true, false}, {true, true, true, false}, {true, true, false, true}};
 
@@ -35,7 +36,12 @@ void report(HWND owner, const std::u16string& text) {
 
 Read_Outcome read_settings_file() {
   HANDLE file = OpenForRead(WorkingFile());
-  if (file == INVALID_HANDLE_VALUE) return kMissing;
+  if (file == INVALID_HANDLE_VALUE) {
+    // Only a file that is not there is made anew: one that will not open
+    // now (held by another program, say) may be intact.
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kMissing : kUnreadable;
+  }
   const DWORD size = FileSize(file);
   const bool fits = size < kSettingsTextSize;  // with the terminating 0
   const bool read = fits && ReadAll(file, g_settings_text, size) == size;

@@ -112,15 +112,33 @@ TEST_F(Settings_Start_Up, AnEmptyFileIsDamagedWhateverTheBufferHeldBefore) {
   EXPECT_EQ(default_first_record(), first_record());
 }
 
-TEST_F(Settings_Start_Up, AFileThatCannotBeReadIsReportedAndKeptWhileTheDefaultsAreUsed) {
+// A file that is there but cannot be read now, by a failed read or by
+// another program holding it without sharing reading.
+class Unreadable_Files : public Settings_Start_Up, public testing::WithParamInterface<bool> {};
+
+TEST_P(Unreadable_Files, AreReportedAndKeptWhileTheDefaultsAreUsed) {
+  const bool held = GetParam();
   write_text(settings_file(), user_text());
-  win32_test::fail_file_reads(1);
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  if (held) {
+    holder = CreateFileW(wide(settings_file()).c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  } else {
+    win32_test::fail_file_reads(1);
+  }
   StartSettingsFile(kOwner);
+  if (held) CloseFile(holder);
   expect_one_message();
   EXPECT_EQ(user_text(), read_text(settings_file()));
   EXPECT_EQ(default_first_record(), first_record());
   EXPECT_EQ(default_settings_text(), g_settings_text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings_File, Unreadable_Files, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "HeldWithoutSharingReading" : "AReadThatFails");
+                         });
 
 // The defaults in memory must not replace a file that may be intact; the
 // next start-up that reads it lifts that.
