@@ -5,24 +5,31 @@
 #include "paper_records.h"
 #include "settings_file.h"
 #include "settings_import_export.h"
+#include "settings_startup.h"
 
 // Export copies the file as the last OK wrote it, so it waits for an OK
 // with no change since.
 void CDlgCustomSettings::OnBnClickedExport() {
   if (g_export_flag == 0) return ShowTransferMessage(m_hWnd, Transfer_Message::export_not_set);
   const std::u16string chosen = ChooseExportPath();
-  if (!chosen.empty()) ShowTransferMessage(m_hWnd, ExportSettingsFile(chosen));
+  if (chosen.empty()) return;
+  std::u16string target;
+  const Transfer_Message result = ExportSettingsFile(chosen, target);
+  ShowTransferMessage(m_hWnd, result, target);
 }
 
 // The store is loaded from the text that was checked, even when the copy
-// over the working file failed: OK writes the file from the store.
+// over the working file failed: OK writes the file from the store, which
+// now holds a whole set of records.
 void CDlgCustomSettings::OnBnClickedImport() {
   const std::u16string chosen = ChooseImportPath();
   if (chosen.empty()) return;
   std::unique_ptr<char[]> text;
   const Transfer_Message refused = ReadImportFile(chosen, text);
   if (refused != Transfer_Message::none) return ShowTransferMessage(m_hWnd, refused);
-  CopySettingsFile(chosen.c_str(), WorkingFile());
+  const bool copied = CopySettingsFile(chosen.c_str(), WorkingFile());
   LoadRecordStore(text.get());
+  g_settings_file_unread = false;
   load_shown_record(paper_kind_of_cartridge(), m_cartridge);
+  if (!copied) ShowTransferMessage(m_hWnd, Transfer_Message::import_not_written, WorkingFile());
 }

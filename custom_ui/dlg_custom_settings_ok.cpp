@@ -1,13 +1,14 @@
 // OK of the custom-properties dialog: the only place that writes the
 // definition's custom-configuration items. The current resolution's items get
-// what the dialog shows; the settings file is rewritten; the other
-// resolution's items get the chosen paper's record from the store.
+// what the dialog shows; the settings file is rewritten (a failure is
+// reported, and the items are written all the same); the other resolution's
+// items get the chosen paper's record from the store.
 #include "dlg_custom_settings.h"
 #include "dlg_custom_settings_host.h"
 #include "export_flag.h"
 #include "paper_records.h"
 #include "paper_values.h"
-#include "settings_file.h"
+#include "settings_startup.h"
 #include "settings_text.h"
 
 namespace {
@@ -53,7 +54,7 @@ void CDlgCustomSettings::OnOK() {
   write_long_items();
   save_shown_record(paper_kind_of_cartridge(), m_cartridge);
   BuildSettingsText();
-  WriteSettingsText(WorkingFile());
+  SaveSettingsText(m_hWnd);
   write_other_resolution(host);
   EndDialog(IDOK);
 }

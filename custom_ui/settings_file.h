@@ -28,6 +28,7 @@ inline constexpr std::size_t kWorkingPathSize = 1024;
 void ComputeWorkingPaths(const Settings_Location& location = kSettingsLocation);
 const WCHAR* WorkingFolder();
 const WCHAR* WorkingFile();
+inline bool HasWorkingFile() { return WorkingFile()[0] != 0; }
 
 // An existing file for reading, which others may read too but not write.
 HANDLE OpenForRead(LPCWSTR path);

@@ -27,6 +27,8 @@ const char16_t* const kMessages[] = {
     u"You cannot import this kind of file.",
     u"The selected file cannot be read.",
     u"Contents of the selected file are incorrect.",
+    u"The imported settings could not be written to the definition file:\n",
+    u"The settings could not be exported to:\n",
 };
 
 std::u16string choose(BOOL open, LPCWSTR file_name, DWORD flags, LPCWSTR title) {
@@ -51,9 +53,10 @@ Transfer_Message read_text(HANDLE file, std::unique_ptr<char[]>& text) {
 
 }  // namespace
 
-void ShowTransferMessage(HWND owner, Transfer_Message message) {
+void ShowTransferMessage(HWND owner, Transfer_Message message, const std::u16string& file) {
   if (message == Transfer_Message::none) return;
-  MessageBoxW(owner, kMessages[static_cast<int>(message)], u"Custom Properties Error", MB_OK | MB_ICONERROR);
+  const std::u16string text = kMessages[static_cast<int>(message)] + file;
+  MessageBoxW(owner, text.c_str(), u"Custom Properties Error", MB_OK | MB_ICONERROR);
 }
 
 std::u16string ChooseExportPath() {
@@ -64,7 +67,7 @@ std::u16string ChooseImportPath() {
   return choose(TRUE, u"*.px_", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, u"Select Advanced Definitions File to Import");
 }
 
-Transfer_Message ExportSettingsFile(const std::u16string& chosen) {
+Transfer_Message ExportSettingsFile(const std::u16string& chosen, std::u16string& target) {
   WCHAR drive[kDriveSize];
   WCHAR folder[kFolderSize];
   // A path cut to fit would name another folder.
@@ -73,14 +76,16 @@ Transfer_Message ExportSettingsFile(const std::u16string& chosen) {
     return Transfer_Message::export_folder_refused;
   }
   const std::u16string target_folder = std::u16string(drive) + folder;
-  if (_wcsicmp(target_folder.c_str(), WorkingFolder()) == 0) return Transfer_Message::export_folder_refused;
-  CopySettingsFile(WorkingFile(), (target_folder + kSettingsLocation.file_name).c_str());
-  return Transfer_Message::none;
+  if (!HasWorkingFile() || _wcsicmp(target_folder.c_str(), WorkingFolder()) == 0) {
+    return Transfer_Message::export_folder_refused;
+  }
+  target = target_folder + kSettingsLocation.file_name;
+  return CopySettingsFile(WorkingFile(), target.c_str()) ? Transfer_Message::none : Transfer_Message::export_not_written;
 }
 
 Transfer_Message ReadImportFile(const std::u16string& chosen, std::unique_ptr<char[]>& text) {
   if (chosen.size() > kLongestChosenPath) return Transfer_Message::import_unreadable;
-  if (_wcsicmp(chosen.c_str(), WorkingFile()) == 0) return Transfer_Message::import_working_file;
+  if (!HasWorkingFile() || _wcsicmp(chosen.c_str(), WorkingFile()) == 0) return Transfer_Message::import_working_file;
   const std::size_t slash = chosen.find_last_of(u"\\/");
   const std::u16string name = slash == std::u16string::npos ? chosen : chosen.substr(slash + 1);
   if (_wcsicmp(name.c_str(), kSettingsLocation.file_name) != 0) return Transfer_Message::import_wrong_name;

@@ -8,7 +8,7 @@
 
 #include "win32/types.h"
 
-// The messages of a refused Export or Import, or none.
+// The messages of a refused or failed Export or Import, or none.
 enum class Transfer_Message {
   none,
   export_not_set,
@@ -17,9 +17,13 @@ enum class Transfer_Message {
   import_wrong_name,
   import_unreadable,
   import_incorrect,
+  import_not_written,  // the copy over the working file failed
+  export_not_written,  // the copy into the chosen folder failed
 };
-// Shows a message in a box owned by `owner`; none shows nothing.
-void ShowTransferMessage(HWND owner, Transfer_Message message);
+// Shows a message in a box owned by `owner`, followed by `file` for the
+// messages of a failed copy, which name the file they could not write; none
+// shows nothing.
+void ShowTransferMessage(HWND owner, Transfer_Message message, const std::u16string& file = {});
 
 // Asks for the folder to export into: its full path, or empty when the user
 // cancelled.
@@ -28,12 +32,13 @@ std::u16string ChooseExportPath();
 std::u16string ChooseImportPath();
 
 // Copies the working file into the folder of `chosen` under the settings
-// file's own name, whatever name was typed; refused for the working folder
-// (in any letter case) and for a path or folder too long for the system's
-// buffers. The copy's result is not checked.
-Transfer_Message ExportSettingsFile(const std::u16string& chosen);
+// file's own name, whatever name was typed, which `target` then holds;
+// refused without a working file, for the working folder (in any letter
+// case) and for a path or folder too long for the system's buffers.
+Transfer_Message ExportSettingsFile(const std::u16string& chosen, std::u16string& target);
 
-// Reads and checks the chosen file: refused when it is the working file, has
+// Reads and checks the chosen file: refused without a working file, when it
+// is the working file, has
 // another name than the settings file's (letter case aside), cannot be opened
 // or read in full, or is not a valid settings text; when accepted, `text`
 // holds it with its terminating 0.

@@ -1,9 +1,13 @@
 #include "settings_startup.h"
 
+#include <string>
+
 #include "paper_records.h"
 #include "settings_file.h"
 #include "settings_text.h"
 #include "win32/message_box.h"
+
+bool g_settings_file_unread = false;
 
 namespace {
 
@@ -13,14 +17,31 @@ struct Start_Action {
   bool report;    // the message box
   bool defaults;  // the default text replaces the buffer
   bool write;     // and the working file
+  bool keep;      // no later save replaces the file
 };
-// By Read_Outcome. A file that could not be read may be intact, so it is kept.
+// By Read_Outcome. A file that could not be opened or read may be intact, so
+// it is kept.
 constexpr Start_Action kActions[] = {
-    {false, false, false}, {false, true, true}, {true, true, true}, {true, true, false}};
+    {false, false, false, false}, {false, true, true, false}, {true, true, true, false}, {true, true, false, true}};
+
+// The messages that name the working file end with it.
+constexpr const char16_t* kIncorrect = u"The contents of the definition file are incorrect.\nDefaults will be used.";
+constexpr const char16_t* kNotWritten = u"The definition file could not be written:\n";
+constexpr const char16_t* kNotRead =
+    u"The definition file could not be read when Custom Properties opened, so it was not updated:\n";
+
+void report(HWND owner, const std::u16string& text) {
+  MessageBoxW(owner, text.c_str(), u"Custom Properties Error", MB_OK | MB_ICONERROR);
+}
 
 Read_Outcome read_settings_file() {
   HANDLE file = OpenForRead(WorkingFile());
-  if (file == INVALID_HANDLE_VALUE) return kMissing;
+  if (file == INVALID_HANDLE_VALUE) {
+    // Only a file that is not there is made anew: one that will not open
+    // now (held by another program, say) may be intact.
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kMissing : kUnreadable;
+  }
   const DWORD size = FileSize(file);
   const bool fits = size < kSettingsTextSize;  // with the terminating 0
   const bool read = fits && ReadAll(file, g_settings_text, size) == size;
@@ -36,11 +57,14 @@ Read_Outcome read_settings_file() {
 void StartSettingsFile(HWND owner) {
   ComputeWorkingPaths();
   const Start_Action& action = kActions[read_settings_file()];
-  if (action.report) {
-    MessageBoxW(owner, u"The contents of the definition file are incorrect.\nDefaults will be used.",
-                u"Custom Properties Error", MB_OK | MB_ICONERROR);
-  }
+  g_settings_file_unread = action.keep;
+  if (action.report) report(owner, kIncorrect);
   if (action.defaults) BuildDefaultSettingsText();
-  if (action.write) WriteSettingsText(WorkingFile());
+  if (action.write) SaveSettingsText(owner);
   LoadRecordStore(g_settings_text);
+}
+
+void SaveSettingsText(HWND owner) {
+  if (g_settings_file_unread) return report(owner, kNotRead + std::u16string(WorkingFile()));
+  if (HasWorkingFile() && !WriteSettingsText(WorkingFile())) report(owner, kNotWritten + std::u16string(WorkingFile()));
 }

@@ -7,6 +7,7 @@
 
 #include "paper_records.h"
 #include "session_fixture.h"
+#include "settings_file.h"
 #include "settings_text.h"
 #include "temp_dir.h"
 #include "wide.h"
@@ -43,6 +44,9 @@ constexpr const char16_t* kWorkingFile = u"You cannot import the selected file."
 constexpr const char16_t* kWrongName = u"You cannot import this kind of file.";
 constexpr const char16_t* kUnreadable = u"The selected file cannot be read.";
 constexpr const char16_t* kIncorrect = u"Contents of the selected file are incorrect.";
+// Followed by the file that could not be written.
+const std::u16string kNotImported = u"The imported settings could not be written to the definition file:\n";
+const std::u16string kNotExported = u"The settings could not be exported to:\n";
 
 const std::vector<int> kImported = {2, 0, 9, 8, 7, 3, 2, 5, 4};  // gamma 2.2, one way
 
@@ -157,6 +161,7 @@ TEST_F(Transfer_Test, AnExportCopyThatFailsLeavesTheTargetAsItWas) {
     win32_test::set_disk_space(10);
     driver.click(1034);
   });
+  EXPECT_EQ(std::vector<std::u16string>{kNotExported + wide(target)}, messages());
   EXPECT_EQ("the earlier export", read_file(target));
   EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "korva402517.px_.tmp"));
 }
@@ -167,6 +172,7 @@ TEST_F(Transfer_Test, AReadOnlyExportTargetIsLeftAlone) {
   chmod(target.c_str(), 0444);
   choose(target);
   click_in_dialog(1034);
+  EXPECT_EQ(std::vector<std::u16string>{kNotExported + wide(target)}, messages());
   EXPECT_EQ("read-only", read_file(target));
   EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "korva402517.px_.tmp"));
 }
@@ -290,7 +296,133 @@ TEST_F(Transfer_Test, AnImportCopyThatFailsKeepsTheWorkingFileButLoadsTheRecords
     EXPECT_EQ(kImported, stored(0, 360, 0));
     EXPECT_EQ((std::vector<int>{9, 8, 7, 3, 2, 5, 4}), paper_values());
   });
+  EXPECT_EQ(std::vector<std::u16string>{kNotImported + wide(settings_file())}, messages());
   EXPECT_EQ(before, read_file(settings_file()));
 }
+
+// A file that could not be read at the opening is kept by OK until an
+// Import fills the whole store again, even one whose copy failed.
+class Import_After_An_Unreadable_Opening : public Transfer_Test, public testing::WithParamInterface<bool> {};
+
+TEST_P(Import_After_An_Unreadable_Opening, LetsOkSaveTheImportedRecords) {
+  const bool copy_fails = GetParam();
+  open_once();
+  const std::string imported = settings_text_with(0, 360, 0, kImported);
+  choose(elsewhere_.write("korva402517.px_", imported));
+  win32_test::fail_file_reads(1);
+  session(paper_definition(360), [&](CDlgCustomSettings&, Dialog_Driver& driver) {
+    ASSERT_EQ(1u, win32_test::message_boxes().size()) << "the file could not be read";
+    win32_test::clear_message_boxes();
+    if (copy_fails) win32_test::set_disk_space(100);
+    driver.click(1033);
+    win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+    driver.ok();
+  });
+  const std::vector<std::u16string> expected =
+      copy_fails ? std::vector<std::u16string>{kNotImported + wide(settings_file())} : std::vector<std::u16string>{};
+  EXPECT_EQ(expected, messages());
+  EXPECT_EQ(std::string(g_settings_text), read_file(settings_file()));
+  LoadRecordStore(read_file(settings_file()).c_str());
+  EXPECT_EQ(kImported, stored(0, 360, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, Import_After_An_Unreadable_Opening, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "CopyFailed" : "Copied");
+                         });
+
+// Without a working file (the plug-in's path did not fit) there is nothing
+// to export or to import over: both are refused after the file dialog, and
+// nothing is read or written.
+TEST_F(Transfer_Test, WithoutAWorkingFileExportAndImportAreRefused) {
+  std::filesystem::remove(settings_file());
+  const auto chosen = elsewhere_.write("korva402517.px_", settings_text_with(0, 360, 0, kImported));
+  choose(elsewhere_.path() / "any.px_");
+  choose(chosen);
+  TempDir current;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(current.path());
+  win32_test::fail_module_file_name(1);
+  session(paper_definition(360), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    ASSERT_EQ(u"", std::u16string(WorkingFile()));
+    g_export_flag = 1;
+    driver.click(1034);
+    driver.click(1033);
+    EXPECT_EQ(2, dialog.m_gamma_mode);
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 0}), stored(0, 360, 0));
+    driver.ok();
+  });
+  std::filesystem::current_path(before);
+  EXPECT_EQ((std::vector<std::u16string>{kFolderRefused, kWorkingFile}), messages());
+  EXPECT_EQ(2u, win32_test::file_dialogs().size());
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "any.px_"));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(elsewhere_.path()), {}));
+  EXPECT_TRUE(std::filesystem::is_empty(current.path()));
+}
+
+// A link planted under the fixed temporary name that older versions wrote
+// through: no save follows it, whether it leads to a file or nowhere.
+enum class Save_By { opening, ok, import, export_ };
+
+class Planted_Links : public Transfer_Test, public testing::WithParamInterface<std::tuple<Save_By, bool>> {};
+
+TEST_P(Planted_Links, AtTheOldTemporaryNameAreNotFollowed) {
+  const auto [by, dangling] = GetParam();
+  TempDir victims;
+  const std::filesystem::path victim = victims.path() / "victim";
+  if (!dangling) std::ofstream(victim) << "the victim's";
+  if (by != Save_By::opening) open_once();
+  if (by == Save_By::export_) ok_first();
+  const std::filesystem::path folder = by == Save_By::export_ ? elsewhere_.path() : settings_file().parent_path();
+  const std::filesystem::path link = folder / "korva402517.px_.tmp";
+  std::filesystem::create_symlink(victim, link);
+  std::string expected;
+  switch (by) {
+    case Save_By::opening:
+      BuildDefaultSettingsText();
+      expected = g_settings_text;
+      open_once();
+      break;
+    case Save_By::ok:
+      session(paper_definition(360), [](CDlgCustomSettings&, Dialog_Driver& driver) {
+        driver.select(1012, 1);
+        driver.ok();
+      });
+      expected = g_settings_text;
+      break;
+    case Save_By::import:
+      expected = settings_text_with(0, 360, 0, kImported);
+      choose(elsewhere_.write("chosen/korva402517.px_", expected));
+      click_in_dialog(1033);
+      break;
+    case Save_By::export_:
+      expected = read_file(settings_file());
+      choose(elsewhere_.path() / "any.px_");
+      click_in_dialog(1034);
+      break;
+  }
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(expected, read_file(folder / "korva402517.px_"));
+  EXPECT_FALSE(std::filesystem::is_symlink(folder / "korva402517.px_"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  if (dangling) {
+    EXPECT_FALSE(std::filesystem::exists(victim)) << "no target created";
+  } else {
+    EXPECT_EQ("the victim's", read_file(victim));
+  }
+}
+
+std::string planted_link_name(const testing::TestParamInfo<std::tuple<Save_By, bool>>& info) {
+  const char* const names[] = {"Opening", "Ok", "Import", "Export"};
+  return std::string(names[static_cast<int>(std::get<0>(info.param))]) +
+         (std::get<1>(info.param) ? "Dangling" : "ToAFile");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, Planted_Links,
+                         testing::Combine(testing::Values(Save_By::opening, Save_By::ok, Save_By::import,
+                                                          Save_By::export_),
+                                          testing::Bool()),
+                         planted_link_name);
 
 }  // namespace

@@ -1,5 +1,8 @@
 // OK of the custom-properties dialog: the items of both resolutions, the
 // record store and the settings file, checked on the host definition.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -9,6 +12,9 @@
 #include "paper_records.h"
 #include "session_fixture.h"
 #include "settings_text.h"
+#include "temp_dir.h"
+#include "unprivileged.h"
+#include "wide.h"
 
 namespace {
 
@@ -58,6 +64,13 @@ const std::vector<int> kStoredElsewhere = {0, 1, 8, 7, 6, 4, 3, 2, 5};  // recor
 // The paper definition's shown values (gamma 2.2, one way, paper values), in item order.
 const std::vector<int> kShownItems = {2, 0, 1, -3, 4, 5, 6, 2, 3};
 const std::vector<int> kShownRecord = {2, 0, 4, 5, -3, 2, 1, 6, 3};
+
+// The text with its first record's gamma changed from the default.
+std::string replaced_first_gamma(std::string text) {
+  const std::size_t at = text.find("<gamma>1</gamma>");
+  if (at != std::string::npos) text.replace(at, 16, "<gamma>0</gamma>");
+  return text;
+}
 
 class Ok_Test : public Session_Test {
  protected:
@@ -209,6 +222,194 @@ TEST_F(Ok_Test, CancelWritesNoItemAndNoFile) {
   });
   EXPECT_EQ(2, item(definition, u"GammaMode_360"));
   EXPECT_FALSE(std::filesystem::exists(settings_file()));
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// OK's save of the settings file on the real file system: where it goes,
+// what the file keeps, and what the user is told when it fails.
+class Ok_Save : public Ok_Test {
+ protected:
+  void SetUp() override {
+    Ok_Test::SetUp();
+    BuildDefaultSettingsText();
+    old_text_ = g_settings_text;
+    std::ofstream(settings_file(), std::ios::binary) << old_text_;
+  }
+  void TearDown() override {
+    win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+    win32_test::fail_file_reads(0);
+    Ok_Test::TearDown();
+  }
+
+  static std::vector<std::u16string> messages() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : win32_test::message_boxes()) {
+      EXPECT_EQ(u"Custom Properties Error", box.caption);
+      EXPECT_EQ(MB_OK | MB_ICONERROR, box.type);
+      EXPECT_NE(nullptr, box.owner);
+      texts.push_back(box.text);
+    }
+    return texts;
+  }
+  std::u16string not_written() const { return u"The definition file could not be written:\n" + wide(settings_file()); }
+
+  // Chooses gamma 1.8 (the definition has 2.2), runs `before` and presses
+  // OK; answers how the dialog ended. The text OK meant to write is then in
+  // the settings text buffer.
+  INT_PTR ok(const std::function<void()>& before = [] {}) {
+    return session(definition_, [&](CDlgCustomSettings&, Dialog_Driver& driver) {
+      driver.select(1012, 1);
+      before();
+      driver.ok();
+    });
+  }
+  // The text OK meant to write, which a plain default file does not hold.
+  std::string saved_text() const {
+    const std::string text = g_settings_text;
+    EXPECT_NE(old_text_, text);
+    return text;
+  }
+  int gamma_item() const { return item(definition_, u"GammaMode_360"); }
+
+  Definition definition_{paper_definition(360).build().release()};
+  std::string old_text_;
+  TempDir elsewhere_;
+};
+
+TEST_F(Ok_Save, ASettingsFileThatIsALinkStaysOneAndItsTargetGetsTheText) {
+  const std::filesystem::path target = elsewhere_.write("real.px_", old_text_);
+  std::filesystem::remove(settings_file());
+  std::filesystem::create_symlink(target, settings_file());
+  EXPECT_EQ(IDOK, ok());
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(settings_file()));
+  EXPECT_EQ(saved_text(), read_file(target));
+}
+
+// Something left under the name of an older fixed temporary is not the
+// file's, and neither blocks the save nor is touched by it.
+struct Leftover {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+};
+
+class Ok_Leftovers : public Ok_Save, public testing::WithParamInterface<Leftover> {};
+
+TEST_P(Ok_Leftovers, DoNotBlockTheSave) {
+  const std::filesystem::path leftover = settings_file().string() + ".tmp";
+  GetParam().make(leftover);
+  EXPECT_EQ(IDOK, ok());
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(saved_text(), read_file(settings_file()));
+  if (std::filesystem::is_directory(leftover)) {
+    EXPECT_TRUE(std::filesystem::is_empty(leftover));
+  } else {
+    EXPECT_EQ("left over", read_file(leftover));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ok, Ok_Leftovers,
+    testing::Values(Leftover{"AFile", [](const auto& path) { std::ofstream(path) << "left over"; }},
+                    Leftover{"AReadOnlyFile",
+                             [](const auto& path) {
+                               std::ofstream(path) << "left over";
+                               chmod(path.c_str(), 0444);
+                             }},
+                    Leftover{"AFolder", [](const auto& path) { std::filesystem::create_directory(path); }}),
+    [](const testing::TestParamInfo<Leftover>& info) { return std::string(info.param.name); });
+
+class Ok_Modes : public Ok_Save, public testing::WithParamInterface<mode_t> {};
+
+TEST_P(Ok_Modes, SurviveTheSave) {
+  ASSERT_EQ(0, chmod(settings_file().c_str(), GetParam()));
+  EXPECT_EQ(IDOK, ok());
+  EXPECT_EQ(saved_text(), read_file(settings_file()));
+  struct stat status {};
+  ASSERT_EQ(0, stat(settings_file().c_str(), &status));
+  EXPECT_EQ(GetParam(), status.st_mode & 07777);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ok, Ok_Modes, testing::Values(0600, 0666));
+
+TEST_F(Ok_Save, AFileOfAnotherUserKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  ASSERT_EQ(0, chown(settings_file().c_str(), unprivileged::kUser, unprivileged::kGroup));
+  EXPECT_EQ(IDOK, ok());
+  EXPECT_EQ(saved_text(), read_file(settings_file()));
+  struct stat status {};
+  ASSERT_EQ(0, stat(settings_file().c_str(), &status));
+  EXPECT_EQ(unprivileged::kUser, status.st_uid);
+  EXPECT_EQ(unprivileged::kGroup, status.st_gid);
+}
+
+// A save that fails while the dialog is open: one message naming the file,
+// the old file as it was, the items written and the dialog ended with OK.
+struct Failed_Save {
+  const char* name;
+  std::function<void(const std::filesystem::path& file)> make;
+  std::function<void(const std::filesystem::path& file, const std::string& old_text)> check;
+};
+
+class Ok_Failed_Saves : public Ok_Save, public testing::WithParamInterface<Failed_Save> {};
+
+TEST_P(Ok_Failed_Saves, AreReportedOnceAndLoseNothing) {
+  EXPECT_EQ(IDOK, ok([&] { GetParam().make(settings_file()); }));
+  win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+  EXPECT_EQ(std::vector<std::u16string>{not_written()}, messages());
+  GetParam().check(settings_file(), old_text_);
+  EXPECT_EQ(1, gamma_item()) << "the items are written all the same";
+  for (const auto& entry : std::filesystem::directory_iterator(settings_file().parent_path())) {
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ok, Ok_Failed_Saves,
+    testing::Values(
+        Failed_Save{"OnAFullDisk", [](const auto&) { win32_test::set_disk_space(0); },
+                    [](const auto& file, const std::string& old) { EXPECT_EQ(old, read_file(file)); }},
+        Failed_Save{"OnADiskWithRoomForPart", [](const auto&) { win32_test::set_disk_space(5000); },
+                    [](const auto& file, const std::string& old) { EXPECT_EQ(old, read_file(file)); }},
+        Failed_Save{"OverAFolder",
+                    [](const auto& file) {
+                      std::filesystem::remove(file);
+                      std::filesystem::create_directory(file);
+                    },
+                    [](const auto& file, const std::string&) {
+                      EXPECT_TRUE(std::filesystem::is_directory(file));
+                      EXPECT_TRUE(std::filesystem::is_empty(file));
+                    }}),
+    [](const testing::TestParamInfo<Failed_Save>& info) { return std::string(info.param.name); });
+
+TEST_F(Ok_Save, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
+  unprivileged::give(plug_in_.staged().dir().path());
+  ASSERT_EQ(0, chmod(settings_file().parent_path().c_str(), 0555));
+  unprivileged::run([&] {
+    EXPECT_EQ(IDOK, ok());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(saved_text(), read_file(settings_file()));
+  });
+}
+
+// A file that could not be read at the opening may be intact: OK keeps it
+// and says so, and writes the items.
+TEST_F(Ok_Save, AFileUnreadableAtTheOpeningIsKeptAndReported) {
+  const std::string user_text = replaced_first_gamma(old_text_);
+  std::ofstream(settings_file(), std::ios::binary) << user_text;
+  win32_test::fail_file_reads(1);
+  EXPECT_EQ(IDOK, ok());
+  EXPECT_EQ((std::vector<std::u16string>{
+                u"The contents of the definition file are incorrect.\nDefaults will be used.",
+                u"The definition file could not be read when Custom Properties opened, so it was not updated:\n" +
+                    wide(settings_file())}),
+            messages());
+  EXPECT_EQ(user_text, read_file(settings_file()));
+  EXPECT_EQ(1, gamma_item());
 }
 
 }  // namespace

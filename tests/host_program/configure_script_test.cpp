@@ -2,9 +2,14 @@
 // file, on a staged copy of the plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "command.h"
 #include "staged_plugin.h"
@@ -25,12 +30,17 @@ class Configure_Script : public testing::Test {
 
   // Runs the host program on the staged plug-in with the script and options.
   Outcome configure(const std::string& script, const std::string& options = "--no-plot") {
-    const auto path = staged_.dir().write("script.txt", script);
-    const std::string command = "'" + (StagedPlugin::stage() / "nivra-plot").string() + "' --plugin '" +
-                                staged_.plugin().string() + "' --configure '" + path.string() + "' " + options +
-                                " 2>&1";
-    const Command_Result result = run_command(command);
+    const Command_Result result = run_command(command_line(staged_.dir().write("script.txt", script), options));
     return Outcome{result.status, result.out};
+  }
+  // The host program's command line for a script file, its output on stdout.
+  std::string command_line(const std::filesystem::path& script, const std::string& options = "--no-plot") const {
+    return "'" + (StagedPlugin::stage() / "nivra-plot").string() + "' --plugin '" + staged_.plugin().string() +
+           "' --configure '" + script.string() + "' " + options + " 2>&1";
+  }
+  std::string settings_text() const {
+    std::ifstream file(settings_file(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   }
   std::filesystem::path settings_file() const { return staged_.folder() / "korva402517.px_"; }
 
@@ -231,6 +241,63 @@ TEST_F(Configure_Script, ACancelledDialogKeepsTheReplacedAndTheImportedFile) {
   EXPECT_NE(std::string::npos, outcome.output.find("\ndialog: cancelled\n"));
   std::ifstream kept(settings_file());
   EXPECT_EQ(imported, std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()));
+}
+
+// Several host programs pressing OK at once on one settings file, each
+// saving its own ink density four times. A save may be refused while
+// another program reads the file (its message is answered); what reaches
+// the file is whole: a reader meanwhile finds a complete text, after each
+// round, which starts from the default file, it is one writer's, and
+// nothing is left beside it.
+TEST_F(Configure_Script, OkFromSeveralProgramsAtOnceLeavesOneWritersWholeText) {
+  constexpr int kWriters = 6;
+  constexpr int kRounds = 20;
+  ASSERT_EQ(0, configure("cancel\n").status);
+  const std::string defaults = settings_text();
+  std::string answers;
+  for (int message = 0; message < 8; ++message) answers += "answer message ok\n";  // two an opening at most
+  std::vector<std::string> texts;
+  std::string at_once;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const auto script = staged_.dir().write("writer" + std::to_string(writer) + ".txt",
+                                            answers + "click 1032\ntype 1036 " + std::to_string(writer * 10 - 25) +
+                                                "\nok\nok\nopen\nok\nopen\nok\nopen\nok\n");
+    const std::string command = command_line(script);
+    const Command_Result alone = run_command(command);
+    ASSERT_EQ(0, alone.status) << alone.out;
+    texts.push_back(settings_text());
+    at_once += "{ " + command + " >/dev/null || echo writer " + std::to_string(writer) + " failed; } & ";
+  }
+  std::set<std::string> distinct(texts.begin(), texts.end());
+  distinct.insert(defaults);
+  ASSERT_EQ(static_cast<std::size_t>(kWriters + 1), distinct.size());
+  const auto whole = [&](const std::string& text) {
+    return text == defaults || std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+    staged_.dir().write(std::filesystem::relative(settings_file(), staged_.dir().path()), defaults);
+    Command_Result result;
+    std::atomic<bool> ended{false};
+    std::thread writers([&] {
+      result = run_command(at_once + "wait");
+      ended = true;
+    });
+    // Whoever reads the file meanwhile finds a whole text.
+    std::string torn;
+    while (!ended && torn.empty()) {
+      const std::string seen = settings_text();
+      if (!whole(seen)) torn = seen.empty() ? "(empty)" : seen;
+    }
+    writers.join();
+    EXPECT_EQ("", torn.substr(0, 200)) << "round " << round;
+    EXPECT_EQ("", result.out) << "round " << round;
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), settings_text())) << "round " << round;
+    for (const auto& entry : std::filesystem::directory_iterator(staged_.folder())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "en" || name == "korva402517.px_" || name == staged_.plugin().filename().string())
+          << "round " << round << ": " << name;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "attached_plugin.h"
 #include "paper_records.h"
@@ -48,6 +49,16 @@ class Settings_Start_Up : public testing::Test {
     return v;
   }
   static std::array<int, 9> default_first_record() { return {1, 1, 0, 0, 0, 0, 0, 1, 0}; }
+  // What is in the plug-in's folder besides the plug-in, its language folder
+  // and the settings file.
+  std::vector<std::filesystem::path> leftovers() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(plug_in_.staged().folder())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "en" && name != "korva402517.px_" && name != PLUGIN_NAME ".nvd") found.push_back(entry.path());
+    }
+    return found;
+  }
 
   static void expect_one_message() {
     ASSERT_EQ(1u, win32_test::message_boxes().size());
@@ -101,15 +112,112 @@ TEST_F(Settings_Start_Up, AnEmptyFileIsDamagedWhateverTheBufferHeldBefore) {
   EXPECT_EQ(default_first_record(), first_record());
 }
 
-TEST_F(Settings_Start_Up, AFileThatCannotBeReadIsReportedAndKeptWhileTheDefaultsAreUsed) {
+// A file that is there but cannot be read now, by a failed read or by
+// another program holding it without sharing reading.
+class Unreadable_Files : public Settings_Start_Up, public testing::WithParamInterface<bool> {};
+
+TEST_P(Unreadable_Files, AreReportedAndKeptWhileTheDefaultsAreUsed) {
+  const bool held = GetParam();
   write_text(settings_file(), user_text());
-  win32_test::fail_file_reads(1);
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  if (held) {
+    holder = CreateFileW(wide(settings_file()).c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  } else {
+    win32_test::fail_file_reads(1);
+  }
   StartSettingsFile(kOwner);
+  if (held) CloseFile(holder);
   expect_one_message();
   EXPECT_EQ(user_text(), read_text(settings_file()));
   EXPECT_EQ(default_first_record(), first_record());
   EXPECT_EQ(default_settings_text(), g_settings_text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings_File, Unreadable_Files, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "HeldWithoutSharingReading" : "AReadThatFails");
+                         });
+
+// The defaults in memory must not replace a file that may be intact; the
+// next start-up that reads it lifts that.
+TEST_F(Settings_Start_Up, AFileThatCannotBeReadIsNotSavedOverUntilTheNextStartUp) {
+  write_text(settings_file(), user_text());
+  win32_test::fail_file_reads(1);
+  StartSettingsFile(kOwner);
+  win32_test::clear_message_boxes();
+  SaveSettingsText(kOwner);
+  EXPECT_EQ(user_text(), read_text(settings_file()));
+  ASSERT_EQ(1u, win32_test::message_boxes().size());
+  EXPECT_EQ(u"The definition file could not be read when Custom Properties opened, so it was not updated:\n" +
+                wide(settings_file()),
+            win32_test::message_boxes()[0].text);
+  EXPECT_EQ(kOwner, win32_test::message_boxes()[0].owner);
+
+  StartSettingsFile(kOwner);
+  SavePaperRecord(0, 360.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  BuildSettingsText();
+  win32_test::clear_message_boxes();
+  SaveSettingsText(kOwner);
+  EXPECT_TRUE(win32_test::message_boxes().empty());
+  EXPECT_EQ(std::string(g_settings_text), read_text(settings_file()));
+  EXPECT_NE(user_text(), read_text(settings_file()));
+}
+
+// A write of the default text that does not reach the disk: the message
+// naming the file follows the one of a damaged file, the old file stays, and
+// the defaults are used.
+struct Failed_Write {
+  const char* name;
+  const char* old_text;  // nullptr: no file
+  std::size_t disk_space;
+  bool read_only;
+  bool damaged_message;
+};
+
+class Failed_Start_Up_Writes : public Settings_Start_Up, public testing::WithParamInterface<Failed_Write> {
+ protected:
+  void TearDown() override {
+    win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+    Settings_Start_Up::TearDown();
+  }
+};
+
+TEST_P(Failed_Start_Up_Writes, AreReportedOnceAndLeaveTheOldFile) {
+  const Failed_Write& c = GetParam();
+  if (c.old_text) write_text(settings_file(), c.old_text);
+  if (c.read_only) std::filesystem::permissions(settings_file(), std::filesystem::perms::owner_read);
+  win32_test::set_disk_space(c.disk_space);
+  StartSettingsFile(kOwner);
+  win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace);
+  std::vector<std::u16string> texts;
+  for (const auto& box : win32_test::message_boxes()) {
+    EXPECT_EQ(u"Custom Properties Error", box.caption);
+    EXPECT_EQ(MB_OK | MB_ICONERROR, box.type);
+    EXPECT_EQ(kOwner, box.owner);
+    texts.push_back(box.text);
+  }
+  std::vector<std::u16string> expected;
+  if (c.damaged_message) expected.push_back(kMessage);
+  expected.push_back(u"The definition file could not be written:\n" + wide(settings_file()));
+  EXPECT_EQ(expected, texts);
+  if (c.old_text) {
+    EXPECT_EQ(c.old_text, read_text(settings_file()));
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(settings_file()));
+  }
+  EXPECT_EQ(std::vector<std::filesystem::path>{}, leftovers());
+  EXPECT_EQ(default_first_record(), first_record());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings_File, Failed_Start_Up_Writes,
+    testing::Values(Failed_Write{"MissingOnAFullDisk", nullptr, 0, false, false},
+                    Failed_Write{"MissingOnADiskWithRoomForPart", nullptr, 4000, false, false},
+                    Failed_Write{"DamagedOnAFullDisk", "damaged", 100, false, true},
+                    Failed_Write{"DamagedAndReadOnly", "damaged", win32_test::kUnlimitedDiskSpace, true, true}),
+    [](const testing::TestParamInfo<Failed_Write>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -21,7 +21,7 @@ class Settings_Write : public testing::Test {
   void SetUp() override { BuildDefaultSettingsText(); }
   void TearDown() override { win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace); }
 
-  void write() const { WriteSettingsText(wide(file_).c_str()); }
+  bool write() const { return WriteSettingsText(wide(file_).c_str()); }
   // Nothing but the working file is left in the folder.
   void expect_only_the_working_file() const {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
@@ -34,14 +34,14 @@ class Settings_Write : public testing::Test {
 };
 
 TEST_F(Settings_Write, AMissingFileIsCreatedWithTheTextWithoutItsZero) {
-  write();
+  EXPECT_TRUE(write());
   EXPECT_EQ(default_settings_text(), read_text(file_));
   expect_only_the_working_file();
 }
 
 TEST_F(Settings_Write, AnExistingFileIsReplaced) {
   write_text(file_, kOldText);
-  write();
+  EXPECT_TRUE(write());
   EXPECT_EQ(default_settings_text(), read_text(file_));
   expect_only_the_working_file();
 }
@@ -51,7 +51,7 @@ class Full_Disk : public Settings_Write, public testing::WithParamInterface<std:
 TEST_P(Full_Disk, LeavesTheOldFileAsItWas) {
   write_text(file_, kOldText);
   win32_test::set_disk_space(GetParam());
-  write();
+  EXPECT_FALSE(write());
   EXPECT_EQ(kOldText, read_text(file_));
   expect_only_the_working_file();
 }
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Settings_File, Full_Disk, testing::Values(0, 100, 9262)
 TEST_F(Settings_Write, AReadOnlyFileIsLeftAlone) {
   write_text(file_, kOldText);
   std::filesystem::permissions(file_, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-  write();
+  EXPECT_FALSE(write());
   EXPECT_EQ(kOldText, read_text(file_));
   EXPECT_EQ(std::filesystem::perms::none,
             std::filesystem::status(file_).permissions() & std::filesystem::perms::owner_write);
@@ -72,10 +72,10 @@ TEST_F(Settings_Write, AFileOpenByAReaderThatDoesNotShareWritingIsLeftAlone) {
   write_text(file_, kOldText);
   HANDLE reader = OpenForRead(wide(file_).c_str());
   ASSERT_NE(INVALID_HANDLE_VALUE, reader);
-  write();
+  EXPECT_FALSE(write());
   EXPECT_EQ(kOldText, read_text(file_));
   CloseFile(reader);
-  write();
+  EXPECT_TRUE(write());
   EXPECT_EQ(default_settings_text(), read_text(file_));
   expect_only_the_working_file();
 }
@@ -84,20 +84,20 @@ TEST_F(Settings_Write, AFileOpenByASharingWriterIsReplaced) {
   write_text(file_, kOldText);
   HANDLE writer = CreateForWrite(wide(file_).c_str());
   ASSERT_NE(INVALID_HANDLE_VALUE, writer);
-  write();
+  EXPECT_TRUE(write());
   CloseFile(writer);
   EXPECT_EQ(default_settings_text(), read_text(file_));
 }
 
 TEST_F(Settings_Write, AFolderThatIsMissingGetsNothing) {
-  WriteSettingsText(wide(dir_.path() / "gone" / "korva402517.px_").c_str());
+  EXPECT_FALSE(WriteSettingsText(wide(dir_.path() / "gone" / "korva402517.px_").c_str()));
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_F(Settings_Write, NoWorkingFileWritesNothingAnywhere) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
-  WriteSettingsText(u"");
+  EXPECT_FALSE(WriteSettingsText(u""));
   std::filesystem::current_path(before);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
