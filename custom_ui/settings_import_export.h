@@ -38,8 +38,7 @@ std::u16string ChooseImportPath();
 Transfer_Message ExportSettingsFile(const std::u16string& chosen, std::u16string& target);
 
 // Reads and checks the chosen file: refused without a working file, when it
-// is the working file, has
-// another name than the settings file's (letter case aside), cannot be opened
-// or read in full, or is not a valid settings text; when accepted, `text`
-// holds it with its terminating 0.
+// is the working file, has another name than the settings file's (letter
+// case aside), cannot be opened or read in full, or is not a valid settings
+// text; when accepted, `text` holds it with its terminating 0.
 Transfer_Message ReadImportFile(const std::u16string& chosen, std::unique_ptr<char[]>& text);

@@ -14,8 +14,8 @@ extern bool g_settings_file_unread;
 // text buffer. A missing file is replaced by the default text; a file that is
 // not a valid settings text is reported in a message box owned by `owner` and
 // replaced; a file that is there but cannot be opened or read in full is
-// reported and kept, and the defaults are used in memory. Last, the record store is filled from the
-// buffer.
+// reported and kept, and the defaults are used in memory. Last, the record
+// store is filled from the buffer.
 void StartSettingsFile(HWND owner);
 
 // Writes the settings text buffer to the working file. A write that does not
