@@ -101,6 +101,8 @@ const Pick_Case kPicks[] = {
      0},
     {"Index12StoresItsColourAsOtherColors", 0x7F7FFF, "answer picker 12\ncloseup 1008\n", {11},
      print_list("Other Colors", 8), 0x0000A5, 0x0000A5},
+    {"Index255StoresTheLastColourOfTheTable", 0x7F7FFF, "answer picker 255\ncloseup 1008\n", {11},
+     print_list("Other Colors", 8), 0xFCFCFC, 0xFCFCFC},
     {"LeavingWithoutAChoiceChangesNothing", 0x7F7FFF, "answer picker none\ncloseup 1008\n", {11},
      print_list("Other Colors", 8), -1, 0x7F7FFF},
     {"Result0ChangesNothing", 0x7F7FFF, "answer picker 0\ncloseup 1008\n", {11}, print_list("Other Colors", 8), -1,

@@ -277,9 +277,11 @@ TEST_F(Custom_Dialog_Test, TheDisplayPaletteIsMadeOnceOnTheFirst256ColourScreen)
   PALETTEENTRY entries[256];
   palette->GetPaletteEntries(0, 256, entries);
   const auto rgb = [](const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); };
-  EXPECT_EQ(RGB(0, 0, 0), rgb(entries[226])) << "the grey ramp starts black";
-  EXPECT_EQ(RGB(13, 13, 13), rgb(entries[227]));
-  EXPECT_EQ(RGB(255, 255, 255), rgb(entries[245]));
+  const int kGreys[20] = {0, 13, 26, 40, 53, 67, 80, 93, 107, 120, 134, 147, 161, 174, 187, 201, 214, 228, 241, 255};
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(RGB(kGreys[i], kGreys[i], kGreys[i]), rgb(entries[226 + i])) << "grey ramp entry " << 226 + i;
+    EXPECT_EQ(PC_NOCOLLAPSE, entries[226 + i].peFlags);
+  }
   EXPECT_EQ(PC_NOCOLLAPSE, entries[100].peFlags);
   EXPECT_EQ(0, entries[0].peFlags) << "system entries are kept";
   EXPECT_EQ(RGB(255, 255, 255), rgb(entries[225])) << "the cube ends white";
