@@ -273,6 +273,18 @@ TEST_F(Transfer_Test, AValidFileReplacesTheWorkingFileAndShowsItsRecord) {
   EXPECT_EQ(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, dialog.flags);
 }
 
+// Under Photo Black the photo paper's record is shown, not the matte paper's
+// of the same position.
+TEST_F(Transfer_Test, UnderPhotoBlackAnImportShowsThePhotoPapersRecord) {
+  choose(elsewhere_.write("korva402517.px_", settings_text_with(3, 360, 1, kImported)));
+  session(paper_definition(360, {1, 1, 3, 3}), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    driver.click(1033);
+    EXPECT_EQ(1, dialog.m_cartridge);
+    EXPECT_EQ(2, selection(driver, 1012)) << "\"2.2\"";
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 3, 2, 5, 4}), paper_values());
+  });
+}
+
 TEST_F(Transfer_Test, At300DpiAnImportReplacesFileAndStoreButNotTheShownValues) {
   const std::string text = settings_text_with(0, 360, 0, kImported);
   choose(elsewhere_.write("korva402517.px_", text));

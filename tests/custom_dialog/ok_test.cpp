@@ -172,6 +172,18 @@ TEST_F(Ok_Test, DeviceIdAndColor8ModeAreWrittenBackAsRead) {
   EXPECT_EQ(1, item(definition, u"Color8Mode"));
 }
 
+TEST_F(Ok_Test, DeviceIdAndColor8ModeKeepTheirOwnValues) {
+  for (const auto& [device_id, color8_mode] : {std::pair{1, 0}, std::pair{0, 1}}) {
+    Host_Definition_Builder builder = at_resolution(360);
+    builder.item(u"Device_ID", device_id).capability(u"Device_ID");
+    builder.item(u"Color8Mode", color8_mode).capability(u"Color8Mode");
+    const Definition definition(builder.build().release());
+    session(definition, [&](CDlgCustomSettings&, Dialog_Driver& driver) { driver.ok(); });
+    EXPECT_EQ(device_id, item(definition, u"Device_ID"));
+    EXPECT_EQ(color8_mode, item(definition, u"Color8Mode"));
+  }
+}
+
 TEST_F(Ok_Test, SwitchesAndColoursAreWrittenAsShown) {
   Host_Definition_Builder builder = at_resolution(360);
   builder.flag(u"RASTER_ChangeColor", false).flag(u"RASTER_Draw2Black", true);
