@@ -300,4 +300,46 @@ TEST_F(Configure_Script, OkFromSeveralProgramsAtOnceLeavesOneWritersWholeText) {
   }
 }
 
+// The dialogs as they open on the capability file's own configuration,
+// every control in template order with its text and state, compared with
+// the texts in tests/host_program/golden. They were read against the design
+// before they were kept; a change of any control shows here.
+//
+// To accept a change on purpose, regenerate them from the staged build and
+// read the difference before committing it; the last line that the program
+// prints, "dialog: cancelled", is not part of a dump:
+//   S='show\ncancel\n'; P='click 1032\nshow\ncancel\ncancel\n'; G=tests/host_program/golden
+//   build/stage/nivra-plot --dpi 360 --configure <(printf "$S") --no-plot | sed '$d' > $G/custom_properties_360dpi.txt
+//   build/stage/nivra-plot --dpi 720 --configure <(printf "$S") --no-plot | sed '$d' > $G/custom_properties_720dpi.txt
+//   build/stage/nivra-plot --dpi 720 --configure <(printf "$P") --no-plot | sed '$d' > $G/paper_config.txt
+// The first opening leaves build/stage/plotters/korva402517.px_ behind.
+struct Opening_Dump {
+  const char* name;
+  const char* options;
+  const char* script;
+  const char* golden;
+};
+
+void PrintTo(const Opening_Dump& dump, std::ostream* out) { *out << dump.golden; }
+
+class Opening_Dumps : public Configure_Script, public testing::WithParamInterface<Opening_Dump> {};
+
+TEST_P(Opening_Dumps, ShowTheGoldenText) {
+  std::ifstream file(std::string(SOURCE_DIR) + "/tests/host_program/golden/" + GetParam().golden, std::ios::binary);
+  const std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(golden.empty()) << GetParam().golden;
+  const Outcome outcome = configure(GetParam().script, std::string("--no-plot ") + GetParam().options);
+  EXPECT_EQ(0, outcome.status);
+  EXPECT_EQ(golden + "dialog: cancelled\n", outcome.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configure_Script, Opening_Dumps,
+    testing::Values(Opening_Dump{"CustomPropertiesAt360Dpi", "--dpi 360", "show\ncancel\n",
+                                 "custom_properties_360dpi.txt"},
+                    Opening_Dump{"CustomPropertiesAt720Dpi", "--dpi 720", "show\ncancel\n",
+                                 "custom_properties_720dpi.txt"},
+                    Opening_Dump{"PaperConfig", "--dpi 720", "click 1032\nshow\ncancel\ncancel\n", "paper_config.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
