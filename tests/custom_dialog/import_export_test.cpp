@@ -437,4 +437,51 @@ INSTANTIATE_TEST_SUITE_P(Transfer, Planted_Links,
                                           testing::Bool()),
                          planted_link_name);
 
+// A folder below `base` whose path with its closing separator has exactly
+// `length` characters, made of names a file system takes.
+std::filesystem::path folder_of_length(const std::filesystem::path& base, std::size_t length) {
+  std::filesystem::path folder = base;
+  while (folder.string().size() + 1 < length) {
+    const std::size_t room = length - folder.string().size() - 2;  // a separator before the name and after it
+    const std::size_t name = room > 200 ? 100 : room;
+    folder /= std::string(name, 'f');
+  }
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// The longest folder the system's buffer takes, 255 characters with its
+// separator, is used; one more is refused.
+TEST_F(Transfer_Test, ExportTakesAFolderOfTheLongestLength) {
+  for (const std::size_t length : {255u, 256u}) {
+    const std::filesystem::path folder = folder_of_length(elsewhere_.path() / std::to_string(length), length);
+    ASSERT_EQ(length, folder.string().size() + 1);
+    ok_first();
+    choose(folder / "x.px_");
+    click_in_dialog(1034);
+    const bool taken = length == 255;
+    EXPECT_EQ(taken ? std::vector<std::u16string>{} : std::vector<std::u16string>{kFolderRefused}, messages());
+    EXPECT_EQ(taken, std::filesystem::exists(folder / "korva402517.px_")) << length;
+    win32_test::clear_message_boxes();
+  }
+}
+
+// The longest chosen path, 1023 characters, is imported; one more is refused.
+TEST_F(Transfer_Test, ImportTakesAPathOfTheLongestLength) {
+  const std::string name = "/korva402517.px_";
+  for (const std::size_t length : {1024u, 1023u}) {  // the refusal first: the import then changes the file
+    const std::filesystem::path folder =
+        folder_of_length(elsewhere_.path() / std::to_string(length), length - name.size() + 1);
+    const std::filesystem::path chosen = folder.string() + name;
+    ASSERT_EQ(length, chosen.string().size());
+    std::ofstream(chosen, std::ios::binary) << valid_text();
+    choose(chosen);
+    session(paper_definition(360), [](CDlgCustomSettings&, Dialog_Driver& driver) { driver.click(1033); });
+    const bool taken = length == 1023;
+    EXPECT_EQ(taken ? std::vector<std::u16string>{} : std::vector<std::u16string>{kUnreadable}, messages());
+    EXPECT_EQ(taken, read_file(settings_file()) == valid_text()) << length;
+    win32_test::clear_message_boxes();
+  }
+}
+
 }  // namespace

@@ -136,10 +136,10 @@ std::string root_closed_first() {
   return "<korva></korva>\n" + replaced(replaced(default_settings_text(), "<korva>\n", ""), "</korva>\n", "");
 }
 
-std::string paper_removed(const std::string& section) {
+std::string paper_removed(const std::string& section, const std::string& paper = "20") {
   std::string text = default_settings_text();
-  const std::size_t from = text.find("<paper20>", text.find(section));
-  const std::size_t to = text.find("</paper20>", from) + 10;
+  const std::size_t from = text.find("<paper" + paper + ">", text.find(section));
+  const std::size_t to = text.find("</paper" + paper + ">", from) + 10;
   return text.erase(from, to - from);
 }
 
@@ -195,6 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"VacuumOutOfRange", replaced(default_settings_text(), "<vacuum>0<", "<vacuum>9<"), true, with(5, 9)},
         TextCase{"NineteenPapersAt360", paper_removed("<dpi360>"), false, {}},
         TextCase{"NineteenPapersAt720", paper_removed("<dpi720>"), false, {}},
+        TextCase{"NoFirstMattePaperAt360", paper_removed("<dpi360>", "01"), false, {}},
+        TextCase{"NoLastMattePaperAt360", paper_removed("<dpi360>", "08"), false, {}},
+        TextCase{"NoFirstPhotoPaperAt720", paper_removed("<dpi720>", "09"), false, {}},
+        TextCase{"NoLastMattePaperAt720", paper_removed("<dpi720>", "08"), false, {}},
         TextCase{"RecordWithoutGap", replaced(default_settings_text(), "<gap>0</gap>", ""), false, {}},
         TextCase{"UpperCaseTag", replaced(default_settings_text(), "<gamma>1</gamma>", "<GAMMA>1</GAMMA>"), false, {}},
         TextCase{"NoRoot", replaced(default_settings_text(), "<korva>", "<korv>"), false, {}},
