@@ -46,6 +46,8 @@ struct Palette_Index_Case {
   std::uint32_t value;
   int index;
 };
+void PrintTo(const Palette_Index_Case& value, std::ostream* out) { *out << std::hex << "0x" << value.value; }
+
 class Palette_Index : public testing::TestWithParam<Palette_Index_Case> {};
 TEST_P(Palette_Index, NamedValuesFirstThenTheTable) {
   EXPECT_EQ(GetParam().index, ColorToPaletteIndex(GetParam().value));

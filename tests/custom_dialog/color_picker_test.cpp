@@ -123,6 +123,8 @@ const Pick_Case kPicks[] = {
     {"ClosingOnANamedColourOpensNoPicker", 0x7F7FFF, "select 1008 2\ncloseup 1008\n", {}, print_list("Yellow", 2), -1,
      0x7F7FFF},
 };
+void PrintTo(const Pick_Case& value, std::ostream* out) { *out << value.name; }
+
 class Picks : public Picker_Test, public testing::WithParamInterface<Pick_Case> {};
 
 TEST_P(Picks, StoreAndSelectWhatThePersonPicked) {

@@ -62,6 +62,8 @@ struct Swatch_Case {
   std::int32_t custom;
   COLORREF swatch;
 };
+void PrintTo(const Swatch_Case& value, std::ostream* out) { *out << value.name; }
+
 class Swatch : public Draw_Item, public testing::WithParamInterface<Swatch_Case> {};
 
 TEST_P(Swatch, FillsTheSquareInsideABlackFrame) {

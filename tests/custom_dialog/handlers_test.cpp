@@ -264,6 +264,8 @@ const Outside_Case kOutside[] = {
     {"MattePositionMinus1WouldReadBeforeIt", {0, 0, -1, 0}},
     {"PhotoPosition12WouldReadAnEmptyRow", {1, 1, 0, 12}},
 };
+void PrintTo(const Outside_Case& value, std::ostream* out) { *out << value.name; }
+
 class Reset_Outside : public Session_Test, public testing::WithParamInterface<Outside_Case> {};
 
 TEST_P(Reset_Outside, LeavesTheShownValues) {
@@ -335,6 +337,8 @@ const Flag_Case kFlagCases[] = {
     {"ColourListsKeepIt", [](Dialog_Driver& d) { d.closeup(1004); }, 1},
     {"HelpKeepsIt", [](Dialog_Driver& d) { d.click(1003); }, 1},
 };
+void PrintTo(const Flag_Case& value, std::ostream* out) { *out << value.name; }
+
 class Export_Flag : public Session_Test, public testing::WithParamInterface<Flag_Case> {};
 
 TEST_P(Export_Flag, AfterAnOkReopen) {

@@ -185,6 +185,8 @@ struct Refused_Import {
   int failed_reads = 0;
 };
 
+void PrintTo(const Refused_Import& value, std::ostream* out) { *out << value.name; }
+
 class Refused_Imports : public Transfer_Test, public testing::WithParamInterface<Refused_Import> {};
 
 TEST_P(Refused_Imports, LeaveTheWorkingFileAndTheStore) {
@@ -376,6 +378,8 @@ TEST_F(Transfer_Test, WithoutAWorkingFileExportAndImportAreRefused) {
 // A link planted under the fixed temporary name that older versions wrote
 // through: no save follows it, whether it leads to a file or nowhere.
 enum class Save_By { opening, ok, import, export_ };
+const char* const kSaveByNames[] = {"Opening", "Ok", "Import", "Export"};
+void PrintTo(Save_By by, std::ostream* out) { *out << kSaveByNames[static_cast<int>(by)]; }
 
 class Planted_Links : public Transfer_Test, public testing::WithParamInterface<std::tuple<Save_By, bool>> {};
 
@@ -426,8 +430,7 @@ TEST_P(Planted_Links, AtTheOldTemporaryNameAreNotFollowed) {
 }
 
 std::string planted_link_name(const testing::TestParamInfo<std::tuple<Save_By, bool>>& info) {
-  const char* const names[] = {"Opening", "Ok", "Import", "Export"};
-  return std::string(names[static_cast<int>(std::get<0>(info.param))]) +
+  return std::string(kSaveByNames[static_cast<int>(std::get<0>(info.param))]) +
          (std::get<1>(info.param) ? "Dangling" : "ToAFile");
 }
 

@@ -167,6 +167,8 @@ const Opening_Case kCases[] = {
      {{1012, "1012 list \"\" enabled visible sel=-1 entries=\"1.5|1.8|2.2\""}}},
 };
 
+void PrintTo(const Opening_Case& value, std::ostream* out) { *out << value.name; }
+
 class Opening : public Custom_Dialog_Test, public testing::WithParamInterface<Opening_Case> {};
 
 TEST_P(Opening, ShowsWhatTheHostConfigurationSays) {
@@ -199,6 +201,8 @@ struct Swatch_Case {
   std::int32_t item;
   COLORREF swatch;
 };
+void PrintTo(const Swatch_Case& value, std::ostream* out) { *out << value.name; }
+
 class Other_Colors_Swatch : public Custom_Dialog_Test, public testing::WithParamInterface<Swatch_Case> {};
 
 TEST_P(Other_Colors_Swatch, IsTheIndexColourOfTheItemOrWhite) {

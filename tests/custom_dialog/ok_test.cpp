@@ -309,6 +309,8 @@ struct Leftover {
   std::function<void(const std::filesystem::path&)> make;
 };
 
+void PrintTo(const Leftover& value, std::ostream* out) { *out << value.name; }
+
 class Ok_Leftovers : public Ok_Save, public testing::WithParamInterface<Leftover> {};
 
 TEST_P(Ok_Leftovers, DoNotBlockTheSave) {
@@ -366,6 +368,8 @@ struct Failed_Save {
   std::function<void(const std::filesystem::path& file)> make;
   std::function<void(const std::filesystem::path& file, const std::string& old_text)> check;
 };
+
+void PrintTo(const Failed_Save& value, std::ostream* out) { *out << value.name; }
 
 class Ok_Failed_Saves : public Ok_Save, public testing::WithParamInterface<Failed_Save> {};
 

@@ -121,6 +121,8 @@ const Typing_Case kTyping[] = {
     {"ThicknessLoneMinusEmptiesIt", 1033, u"-", u"", 6, 0, &D::m_paperthick, &paperthick},
     {"ThicknessEmptyKeepsTheValue", 1033, u"", u"", 6, 0, &D::m_paperthick, &paperthick},
 };
+void PrintTo(const Typing_Case& value, std::ostream* out) { *out << value.name; }
+
 class Typing : public Paper_Config_Test, public testing::WithParamInterface<Typing_Case> {};
 
 TEST_P(Typing, IsCorrectedInPlaceAndStoredOnOk) {
@@ -155,6 +157,8 @@ const Past_Bound_Case kPastBounds[] = {
     {"Feed71At70", &feedoffset, 70, 1035, u"71", u"70", &D::m_feedoffset},
     {"FeedMinus71AtMinus70", &feedoffset, -70, 1035, u"-71", u"-70", &D::m_feedoffset},
 };
+void PrintTo(const Past_Bound_Case& value, std::ostream* out) { *out << value.name; }
+
 class Past_Bound : public Paper_Config_Test, public testing::WithParamInterface<Past_Bound_Case> {};
 
 TEST_P(Past_Bound, ComesBackAsTheBound) {

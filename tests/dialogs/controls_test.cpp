@@ -76,6 +76,8 @@ struct String_Exchange_Case {
   const char16_t* text;
   int selection;
 };
+void PrintTo(const String_Exchange_Case& value, std::ostream* out) { *out << value.name; }
+
 class String_Exchange : public Dialog_Layer, public testing::WithParamInterface<String_Exchange_Case> {};
 
 TEST_P(String_Exchange, SelectsTheFirstEntryBeginningWithTheTextIgnoringCase) {
@@ -237,6 +239,8 @@ struct Unreachable_Case {
   std::function<void(Dialog_Driver&)> action;
   const char* message;
 };
+void PrintTo(const Unreachable_Case& value, std::ostream* out) { *out << value.name; }
+
 class Unreachable : public Dialog_Layer, public testing::WithParamInterface<Unreachable_Case> {};
 
 TEST_P(Unreachable, AnActionAPersonCannotTakeIsAnErrorNamingTheControl) {

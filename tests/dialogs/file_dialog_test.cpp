@@ -33,6 +33,8 @@ struct Answer_Case {
   const char16_t* file_name;
 };
 
+void PrintTo(const Answer_Case& value, std::ostream* out) { *out << value.name; }
+
 class File_Dialog_Answers : public File_Dialog, public testing::WithParamInterface<Answer_Case> {};
 
 TEST_P(File_Dialog_Answers, GiveTheFullPathAndTheFileName) {

@@ -23,6 +23,8 @@ struct Bad_Line_Case {
   const char* script;
   const char* error;
 };
+void PrintTo(const Bad_Line_Case& value, std::ostream* out) { *out << value.name; }
+
 class Bad_Lines : public testing::TestWithParam<Bad_Line_Case> {};
 
 TEST_P(Bad_Lines, AreOneLineWithTheirNumber) { EXPECT_EQ(GetParam().error, parse_error(GetParam().script)); }

@@ -21,6 +21,8 @@ struct AreaCase {
   RECT painted;  // what lands on the 10 x 8 bitmap
 };
 
+void PrintTo(const AreaCase& value, std::ostream* out) { *out << value.name; }
+
 class FillRectCases : public testing::TestWithParam<AreaCase> {};
 
 TEST_P(FillRectCases, PaintsExactlyTheRectangleOnTheBitmap) {
@@ -47,6 +49,8 @@ struct FrameCase {
   RECT rect;
   int pixels;
 };
+
+void PrintTo(const FrameCase& value, std::ostream* out) { *out << value.name; }
 
 class FrameRectCases : public testing::TestWithParam<FrameCase> {};
 
@@ -111,6 +115,8 @@ struct ColorCase {
   COLORREF color;
   COLORREF drawn;
 };
+
+void PrintTo(const ColorCase& value, std::ostream* out) { *out << value.name; }
 
 class PaletteColors : public testing::TestWithParam<ColorCase> {};
 

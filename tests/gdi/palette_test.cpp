@@ -16,6 +16,8 @@ struct Screen {
   UINT system_entries;
 };
 
+void PrintTo(const Screen& value, std::ostream* out) { *out << value.name; }
+
 class Screens : public testing::TestWithParam<Screen> {};
 
 TEST_P(Screens, ReportTheirPalette) {

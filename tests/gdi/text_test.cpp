@@ -50,6 +50,8 @@ struct Placement {
   int x, y;
 };
 
+void PrintTo(const Placement& value, std::ostream* out) { *out << value.name; }
+
 class TextPlacement : public testing::TestWithParam<Placement> {};
 
 TEST_P(TextPlacement, InkLandsInsideTheMeasuredExtent) {
@@ -122,6 +124,8 @@ struct Measure {
   LONG right, bottom;
 };
 
+void PrintTo(const Measure& value, std::ostream* out) { *out << value.name; }
+
 class DrawTextMeasure : public testing::TestWithParam<Measure> {};
 
 TEST_P(DrawTextMeasure, GivesTheTextsExtent) {
@@ -155,6 +159,8 @@ struct Aligned {
   UINT format;
   RECT text;  // where the two cells of "AB" land in the rectangle 0, 0, 60, 33
 };
+
+void PrintTo(const Aligned& value, std::ostream* out) { *out << value.name; }
 
 class DrawTextAlignment : public testing::TestWithParam<Aligned> {};
 

@@ -287,6 +287,8 @@ struct Refused_Line {
   const char* why;  // as the refusal tells it
 };
 
+void PrintTo(const Refused_Line& value, std::ostream* out) { *out << value.name; }
+
 class Refused_Lines : public Caps_Loader, public ::testing::WithParamInterface<Refused_Line> {};
 
 TEST_P(Refused_Lines, AreNamedWithTheirLine) {

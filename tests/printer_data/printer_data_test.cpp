@@ -111,6 +111,8 @@ struct Broken {
   std::size_t offset;  // of the part that breaks the format, or of the end
 };
 
+void PrintTo(const Broken& value, std::ostream* out) { *out << value.name; }
+
 class BrokenStreams : public testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenStreams, AreRefusedWithTheOffset) {
@@ -255,6 +257,8 @@ struct Decode_Run {
   const char* printed;  // in the summary
   bool picture;         // left under its name
 };
+
+void PrintTo(const Decode_Run& value, std::ostream* out) { *out << value.name; }
 
 class Decode_Command : public testing::TestWithParam<Decode_Run> {};
 

@@ -30,6 +30,8 @@ struct KeyCase {
   int row;    // PaperRecordIndex
 };
 
+void PrintTo(const KeyCase& value, std::ostream* out) { *out << value.name; }
+
 class Store_Keys : public testing::TestWithParam<KeyCase> {
  protected:
   void SetUp() override {

@@ -176,6 +176,8 @@ struct Failed_Write {
   bool damaged_message;
 };
 
+void PrintTo(const Failed_Write& value, std::ostream* out) { *out << value.name; }
+
 class Failed_Start_Up_Writes : public Settings_Start_Up, public testing::WithParamInterface<Failed_Write> {
  protected:
   void TearDown() override {
@@ -228,6 +230,8 @@ struct SizeCase {
   std::size_t size;
   bool kept;
 };
+
+void PrintTo(const SizeCase& value, std::ostream* out) { *out << value.name; }
 
 class Settings_File_Size : public Settings_Start_Up, public testing::WithParamInterface<SizeCase> {};
 

@@ -20,6 +20,8 @@ struct SpanCase {
   const char* inner;  // null: not found
 };
 
+void PrintTo(const SpanCase& value, std::ostream* out) { *out << value.name; }
+
 class Tag_Search : public testing::TestWithParam<SpanCase> {};
 
 TEST_P(Tag_Search, TakesTheFirstOpeningTagFromStartAndTheFirstClosingTagAfterIt) {
@@ -64,6 +66,8 @@ struct ValueCase {
   const char* text;
   int value;
 };
+
+void PrintTo(const ValueCase& value, std::ostream* out) { *out << value.name; }
 
 class Value_Text : public testing::TestWithParam<ValueCase> {};
 

@@ -39,6 +39,8 @@ struct ShareCase {
   bool second_opens;
 };
 
+void PrintTo(const ShareCase& value, std::ostream* out) { *out << value.name; }
+
 class Share_Modes : public Files, public testing::WithParamInterface<ShareCase> {};
 
 constexpr DWORD kRead = GENERIC_READ;

@@ -114,6 +114,8 @@ struct Link_Case {
   std::string real;  // the file that gets the text, below the folder
 };
 
+void PrintTo(const Link_Case& value, std::ostream* out) { *out << value.name; }
+
 class Links : public Whole_File_Test, public testing::WithParamInterface<Link_Case> {};
 
 TEST_P(Links, AreFollowedToTheRealFileAndKept) {
@@ -177,6 +179,8 @@ struct Refusal {
   void (*arrange)(const fs::path& file);
   const char* reason;
 };
+
+void PrintTo(const Refusal& value, std::ostream* out) { *out << value.name; }
 
 class Refusals : public Whole_File_Test, public testing::WithParamInterface<Refusal> {};
 
@@ -317,6 +321,8 @@ struct Wide_Refusal {
   void (*arrange)(const fs::path& file);
   DWORD error;
 };
+
+void PrintTo(const Wide_Refusal& value, std::ostream* out) { *out << value.name; }
 
 class Wide_Refusals : public Whole_File_Test, public testing::WithParamInterface<Wide_Refusal> {};
 
