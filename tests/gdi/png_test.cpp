@@ -2,6 +2,8 @@
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,34 @@ TEST(Png, HoldsTheBitmapsPixels) {
     }
   }
   EXPECT_EQ(RGB(10, 200, 30), canvas.at(5, 3));
+}
+
+// Older versions wrote through a fixed "<name>.part": a link planted there,
+// to a file or to nowhere, is never followed, nor does a leftover block.
+TEST(Png, ALinkOrLeftoverAtTheOldPartialNameIsLeftAlone) {
+  Canvas canvas(3, 3);
+  TempDir dir;
+  const std::filesystem::path victim = dir.path() / "victim";
+  std::ofstream(victim) << "the victim's";
+  const struct {
+    const char* picture;
+    void (*plant)(const std::filesystem::path& part, const std::filesystem::path& victim);
+  } kPlants[] = {
+      {"link.png", [](const auto& part, const auto& v) { std::filesystem::create_symlink(v, part); }},
+      {"dangling.png", [](const auto& part, const auto& v) { std::filesystem::create_symlink(v.string() + "-none", part); }},
+      {"folder.png", [](const auto& part, const auto&) { std::filesystem::create_directory(part); }},
+  };
+  for (const auto& plant : kPlants) {
+    const std::filesystem::path picture = dir.path() / plant.picture;
+    plant.plant(picture.string() + ".part", victim);
+    std::string error;
+    EXPECT_TRUE(win32_test::write_png(canvas.bitmap(), picture.string(), error)) << error;
+    png_uint_32 width = 0, height = 0;
+    EXPECT_EQ(27u, read_png(picture.string(), width, height).size()) << plant.picture;
+  }
+  std::ifstream kept(victim);
+  EXPECT_EQ("the victim's", std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()));
+  EXPECT_FALSE(std::filesystem::exists(victim.string() + "-none")) << "no target created";
 }
 
 TEST(Png, FailuresAreErrorsThatNameThePath) {
