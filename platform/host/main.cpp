@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "nivra/exception.h"
 #include "interruption.h"
+#include "nivra/exception.h"
 #include "nivra/language.h"
 #include "plot_job.h"
 #include "printer_data.h"
