@@ -13,11 +13,14 @@ namespace {
 // Read and written in a signal handler, from whichever thread takes it.
 std::atomic<int> g_received{0};
 std::atomic<bool> g_plot_running{false};
+std::atomic<bool> g_said{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 constexpr char kLine[] = "nivra-plot: interrupted\n";
 
+// Once, though a signal may come while the program leaves after a cancel.
 void say_interrupted() {
+  if (g_said.exchange(true)) return;
   const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   static_cast<void>(written);  // nothing is left to tell of a failure
 }

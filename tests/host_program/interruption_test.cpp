@@ -110,6 +110,21 @@ TEST(Interruption_Handler, DuringAPlotCancelsItThroughTheProgressObject) {
       testing::ExitedWithCode(0), "");
 }
 
+TEST(Interruption_Handler, SaysSoOnceThoughASignalComesWhileTheProgramLeaves) {
+  EXPECT_EXIT(
+      {
+        install_handlers();
+        {
+          const interruption::Plot_Running running;
+          raise(SIGINT);
+        }
+        interruption::interrupted();
+        raise(SIGINT);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(130), "^nivra-plot: interrupted\n$");
+}
+
 struct Handler_Case {
   const char* name;
   bool plot_running;
