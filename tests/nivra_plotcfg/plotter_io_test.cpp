@@ -1,13 +1,14 @@
 #include "nivra/plotter_io.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <thread>
 
 #include "leftovers.h"
 #include "nivra/plotter_definition.h"
@@ -111,13 +112,15 @@ TEST_F(Plotter_IO, ACloseThatCannotWriteIsAShortWrite) {
 TEST_F(Plotter_IO, ADeviceIsWrittenAsAStream) {
   const std::filesystem::path fifo = dir.path() / "port";
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  std::ifstream reader;
-  std::thread read_back([&] { reader.open(fifo, std::ios::binary); });
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // the port's other end, there before the job
+  ASSERT_GE(reader, 0);
   open(fifo);
-  read_back.join();
   EXPECT_EQ(4u, io->write("data", 4));
   io->end_job();
-  EXPECT_EQ("data", std::string(std::istreambuf_iterator<char>(reader), {}));
+  char read_back[8] = {};
+  EXPECT_EQ(4, read(reader, read_back, sizeof read_back));
+  EXPECT_EQ("data", std::string(read_back));
+  close(reader);
   EXPECT_TRUE(temporaries_in(dir.path()).empty());
 }
 
