@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -81,9 +82,10 @@ class Started_Command {
   bool running() {
     if (pid_ <= 0 || ended_) return false;
     int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
+    const pid_t waited = waitpid(pid_, &raw, WNOHANG);
+    if (waited == 0 || (waited < 0 && errno == EINTR)) return true;
     ended_ = true;
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    if (waited == pid_) status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return false;
   }
   // Polls `ready` while the command runs, for at most `limit` (a guard
@@ -97,7 +99,9 @@ class Started_Command {
     }
     return false;
   }
-  void signal(int number) const { kill(pid_, number); }
+  void signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);  // never -1: that would reach every process
+  }
   // Waits for the end, killing the command after `limit`.
   Command_Result finish(std::chrono::seconds limit) {
     if (!wait_for([] { return false; }, limit) && running()) signal(SIGKILL);
