@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "interruption.h"
 #include "nivra/exception.h"
 #include "nivra/language.h"
 #include "plot_job.h"
@@ -124,6 +125,18 @@ void run_dialog_script(VX_Plotter_Definition& definition, const std::string& pat
   answer_message_boxes_on_the_terminal();
 }
 
+// The plot, which Ctrl-C or SIGTERM cancels; the progress line is ended
+// before anything else is said.
+Plot_Result plot_until_cancelled(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                                 VX_Plotter_Definition& definition, const Plot_Options& options,
+                                 const Drawing& drawing, bool& write_failed) {
+  Terminal_Progress progress;
+  const interruption::Plot_Running running;
+  const Plot_Result result = plot(driver, handler, definition, options, drawing, &progress);
+  write_failed = progress.write_failed();
+  return result;
+}
+
 struct Run_Options {
   std::string plugin;
   bool info = false;
@@ -147,11 +160,12 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     configure(*definition, options);
     if (!run_options.dialog_script.empty()) run_dialog_script(*definition, run_options.dialog_script);
     if (!run_options.plot) return 0;
-    Terminal_Progress progress;
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
-    const Plot_Result result = plot(driver, handler, *definition, options, drawing, &progress);
-    if (progress.write_failed()) throw Plot_Error{result.printer_data.string() + ": the printer data could not be written"};
+    bool write_failed = false;
+    const Plot_Result result = plot_until_cancelled(driver, handler, *definition, options, drawing, write_failed);
+    if (interruption::received()) return interruption::interrupted();
+    if (write_failed) throw Plot_Error{result.printer_data.string() + ": the printer data could not be written"};
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -235,6 +249,15 @@ int finish(int status) {
   return 1;
 }
 
+// One line on the standard error, after what came before it on the standard
+// output; a cancelled plot has failed for that reason alone.
+int fail(const char* message) {
+  std::fflush(stdout);
+  if (interruption::received()) return interruption::interrupted();
+  std::fprintf(stderr, "nivra-plot: %s\n", message);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,16 +265,14 @@ int main(int argc, char** argv) {
   Run_Options run_options;
   run_options.plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
   Drawing drawing = draw_sample_sheet;
+  interruption::install();
   answer_message_boxes_on_the_terminal();
   try {
     if (!read_options(argc, argv, options, run_options, drawing)) return usage();
     return finish(run(options, run_options, drawing));
   } catch (const Plot_Error& error) {
-    std::fflush(stdout);  // what came before the error stands before it
-    std::fprintf(stderr, "nivra-plot: %s\n", error.message.c_str());
+    return fail(error.message.c_str());
   } catch (const std::exception& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "nivra-plot: %s\n", error.what());
+    return fail(error.what());
   }
-  return 1;
 }

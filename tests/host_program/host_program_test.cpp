@@ -9,34 +9,14 @@
 #include <vector>
 
 #include "command.h"
+#include "host_setting.h"
+#include "leftovers.h"
 #include "nivra/test_hooks.h"
 #include "staged_plugin.h"
 #include "temp_dir.h"
 #include "terminal_progress.h"
 
 namespace {
-
-// A folder to plot into and a copy of the staged plug-in whose capability
-// file a case may change.
-struct Setting {
-  TempDir dir;
-  StagedPlugin staged;
-  std::filesystem::path out() const { return dir.path() / "out"; }
-
-  Setting() { staged.add_resources("en"); }
-  // The model's capability file with its first `from` replaced by `to`.
-  void edit_capability_file(const std::string& from, const std::string& to) {
-    std::ifstream in(StagedPlugin::stage() / "plotters" / "en" / StagedPlugin::capability_file_name(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!from.empty()) text.replace(text.find(from), from.size(), to);
-    staged.add_capability_file("en", text);
-  }
-  Command_Result plot(const std::string& options, int file_blocks = 0) const {
-    return run_command(quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --plugin " +
-                           quoted(staged.plugin().string()) + " --output " + quoted(out().string()) + " " + options,
-                       file_blocks);
-  }
-};
 
 struct Refused_Plot {
   const char* name;
@@ -51,8 +31,7 @@ class Refused_Plots : public testing::TestWithParam<Refused_Plot> {};
 // No summary, and nothing half-written under any name.
 void expect_no_summary(const std::filesystem::path& out) {
   EXPECT_FALSE(std::filesystem::is_regular_file(out / "printer-data.txt"));
-  if (!std::filesystem::exists(out)) return;
-  for (const auto& entry : std::filesystem::directory_iterator(out)) EXPECT_NE(".part", entry.path().extension()) << entry.path();
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(out));
 }
 
 TEST_P(Refused_Plots, FailWithOneLineAndLeaveNoSummary) {

@@ -135,7 +135,7 @@ TEST_F(DeviceTest, EveryDefinitionItHandsOutIsNewAndTheCallersOwn) {
 TEST_F(DeviceTest, AShortWriteIsReportedOnceAndTheRestOfThePictureIsDropped) {
   device_->set_error_handler(session_.handler);
   std::unique_ptr<VX_Plotter_Definition> definition(device_->get_plotter_definition());
-  const auto output = session_.staged.dir().path() / "plot.prn";
+  const auto output = session_.staged.dir().write("plot.prn", "earlier");
   VX_Smart_Pointer<VX_Planora_Shoebox> product = definition->get_shoebox()->get_product_shoebox();
   product->set_output_name(wide(output).c_str());
   VX_Progress progress;
@@ -152,7 +152,7 @@ TEST_F(DeviceTest, AShortWriteIsReportedOnceAndTheRestOfThePictureIsDropped) {
   EXPECT_EQ(std::vector<int>{2}, nivra_test::progress_status_calls());
   raster().m_plotter_io->end_job();
   std::ifstream written(output, std::ios::binary);
-  EXPECT_EQ("abcde", std::string(std::istreambuf_iterator<char>(written), {}));
+  EXPECT_EQ("earlier", std::string(std::istreambuf_iterator<char>(written), {})) << "a job cut short replaces nothing";
   raster().m_progress = nullptr;
 }
 

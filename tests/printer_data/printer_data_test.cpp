@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "command.h"
+#include "leftovers.h"
 #include "printer_data.h"
 #include "temp_dir.h"
 
@@ -273,7 +274,23 @@ TEST_P(Decode_Command, ExitsWithTheStreamsStatus) {
   EXPECT_NE(std::string::npos, result.out.find(run.printed)) << result.out;
   EXPECT_EQ(run.status != 0, std::count(result.err.begin(), result.err.end(), '\n') == 1) << result.err;
   EXPECT_EQ(run.picture, std::filesystem::exists(dir.path() / "page-1-1.png"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "page-1-1.png.part"));
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(dir.path()));
+}
+
+// A picture was once written under "<name>.part" and then renamed: a link
+// planted under that name must not take the picture elsewhere.
+TEST(Decode_Command, FollowsNoLinkBesideAPicture) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  const auto victim = dir.write("victim.txt", "victim");
+  std::filesystem::create_symlink(victim, dir.path() / "P-1-1.png.part");
+  const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(data.string()) +
+                                            " " + quoted((dir.path() / "P").string()));
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("victim", file_text(victim));
+  EXPECT_EQ("\x89PNG", file_text(dir.path() / "P-1-1.png").substr(0, 4));
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(dir.path()));
 }
 
 // Only files are read: a device could give endless data, a folder gives none.

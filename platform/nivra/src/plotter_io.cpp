@@ -4,6 +4,7 @@
 #include "plotcfg_hooks.h"
 #include "win32/crt.h"
 #include "win32/modules.h"
+#include "win32/whole_file.h"
 
 namespace {
 
@@ -29,10 +30,9 @@ VX_Smart_Pointer<VX_Planora_Shoebox> product_of(const VX_Plotter_Definition* def
 
 VX_Plotter_IO::VX_Plotter_IO(VX_Smart_Pointer<VX_Error_Handler> handler) : m_error_handler(handler) {}
 
-// The definition may be gone by now, so a failed close is not reported here.
-VX_Plotter_IO::~VX_Plotter_IO() {
-  if (m_file) std::fclose(m_file);
-}
+// A job that was never ended is dropped: the definition may be gone by now,
+// and the file keeps what it held.
+VX_Plotter_IO::~VX_Plotter_IO() = default;
 
 void VX_Plotter_IO::set_plotter_definition(const VX_Plotter_Definition* definition) { m_definition = definition; }
 
@@ -41,24 +41,33 @@ bool VX_Plotter_IO::begin_job(const VX_Document_Info*) {
   const auto product = product_of(m_definition);
   if (!product || product->get_output_name().empty()) return false;
   m_path = output_file(product->get_output_name());
-  m_file = std::fopen(m_path.c_str(), "wb");
-  return m_file != nullptr;
+  m_cut_short = false;
+  auto file = std::make_unique<win32::Whole_File>(m_path);
+  if (!file->ok()) return false;
+  m_file = std::move(file);
+  return true;
 }
 
 bool VX_Plotter_IO::is_usable() const { return m_file != nullptr && !nivra_plotcfg::output_refused(); }
 
-// Data that the file's buffer still held are lost when the close fails: the
-// progress object hears of it as of any write that fell short.
+// The device has heard of a write that fell short already; a commit that
+// fails loses the job as such a write would, and is reported the same way.
 void VX_Plotter_IO::end_job() {
   if (!m_file) return;
-  const bool closed = std::fclose(m_file) == 0;
-  m_file = nullptr;
-  const auto product = closed ? VX_Smart_Pointer<VX_Planora_Shoebox>() : product_of(m_definition);
-  if (product && product->get_progress()) product->get_progress()->status(2);
+  const std::unique_ptr<win32::Whole_File> file = std::move(m_file);
+  const auto product = product_of(m_definition);
+  VX_Progress* progress = product ? product->get_progress() : nullptr;
+  if (m_cut_short || (progress && progress->cancelled())) {
+    file->abandon();
+    return;
+  }
+  if (!file->commit() && progress) progress->status(2);
 }
 
 DWORD VX_Plotter_IO::write(const void* data, DWORD length) {
   if (!m_file || !data) return 0;
   const DWORD wanted = nivra_plotcfg::output_accepts(length);
-  return static_cast<DWORD>(std::fwrite(data, 1, wanted, m_file));
+  const DWORD taken = m_file->write(data, wanted) ? wanted : 0;
+  if (taken != length) m_cut_short = true;
+  return taken;
 }

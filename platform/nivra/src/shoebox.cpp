@@ -8,6 +8,8 @@ VX_Progress::~VX_Progress() = default;
 // Only a poll (code 0) can report an abort; tests steer it.
 int VX_Progress::status(int code) { return nivra_plotcfg::progress_aborts(code) ? 1 : 0; }
 
+bool VX_Progress::cancelled() const { return false; }
+
 VX_Planora_Shoebox::~VX_Planora_Shoebox() = default;
 
 VX_Planora_Shoebox* VX_Planora_Shoebox::clone() const { return nivra_plotcfg::copy_of(*this); }

@@ -1,10 +1,11 @@
 // The plotter output object: where a device's printer data go. It writes to
 // the output named in the definition's shoebox: that file when the name has a
 // file-name part, otherwise a file of its own in that folder, as the host
-// spools data for a printer port.
+// spools data for a printer port. A file is replaced only by a whole job: one
+// cut short or cancelled leaves what the file held before.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "nivra/error_handler.h"
@@ -14,6 +15,9 @@
 #include "win32/types.h"
 
 class VX_Plotter_Definition;
+namespace win32 {
+class Whole_File;
+}
 
 // What the host tells a device about the document being plotted.
 class VX_Document_Info {
@@ -41,6 +45,8 @@ class VX_Plotter_IO : public VX_Object {
   virtual bool begin_job(const VX_Document_Info* info);
   // Whether the output can take data.
   virtual bool is_usable() const;
+  // Puts the job's data under the file's name, unless a write fell short or
+  // the user cancelled the plot.
   virtual void end_job();
   // Answers how many bytes were taken.
   virtual DWORD write(const void* data, DWORD length);
@@ -51,6 +57,7 @@ class VX_Plotter_IO : public VX_Object {
  private:
   VX_Smart_Pointer<VX_Error_Handler> m_error_handler;
   const VX_Plotter_Definition* m_definition = nullptr;
-  std::FILE* m_file = nullptr;
+  std::unique_ptr<win32::Whole_File> m_file;
+  bool m_cut_short = false;  // a write of this job took less than it was given
   std::string m_path;
 };

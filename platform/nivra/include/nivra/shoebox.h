@@ -12,6 +12,10 @@ class VX_Progress : public VX_Object {
  public:
   ~VX_Progress() override;
   virtual int status(int code);
+  // Host side: whether the user cancelled the plot, which the host's output
+  // object asks before it keeps a job. An abort that status(0) answers for
+  // another reason is no cancel.
+  virtual bool cancelled() const;
 };
 
 class VX_Planora_Shoebox : public VX_Object {

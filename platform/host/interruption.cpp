@@ -1,0 +1,64 @@
+#include "interruption.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "win32/whole_file.h"
+
+namespace interruption {
+namespace {
+
+// Read and written in a signal handler, from whichever thread takes it.
+std::atomic<int> g_received{0};
+std::atomic<bool> g_plot_running{false};
+std::atomic<bool> g_said{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+constexpr char kLine[] = "nivra-plot: interrupted\n";
+
+// Once, though a signal may come while the program leaves after a cancel.
+void say_interrupted() {
+  if (g_said.exchange(true)) return;
+  const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  static_cast<void>(written);  // nothing is left to tell of a failure
+}
+
+void on_signal(int number) {
+  int none = 0;
+  if (g_plot_running.load() && g_received.compare_exchange_strong(none, number)) return;
+  win32::remove_temporary_files();
+  say_interrupted();
+  _exit(128 + number);
+}
+
+}  // namespace
+
+void install() {
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_flags = SA_RESTART;  // the plot goes on to its abort
+  for (int number : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
+  }
+}
+
+int received() { return g_received.load(); }
+
+Plot_Running::Plot_Running() { g_plot_running.store(true); }
+
+// A signal from now on leaves at once; one taken before is seen by received().
+Plot_Running::~Plot_Running() { g_plot_running.store(false); }
+
+int interrupted() {
+  win32::remove_temporary_files();
+  say_interrupted();
+  return 128 + received();
+}
+
+}  // namespace interruption

@@ -1,0 +1,82 @@
+// The host program's files appear only when written whole: whatever lies
+// beside them does not redirect or block a plot, and a plot that fails
+// leaves the earlier files as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "host_setting.h"
+#include "leftovers.h"
+
+namespace {
+
+// The names under which pictures and summaries were once written before
+// being renamed: something may still lie there.
+const std::vector<std::string> kFormerTemporaryNames = {"printer-data.txt.part", "page-1-1.png.part"};
+
+struct Planted {
+  const char* name;
+  // Puts something under `name` in `folder`; `victim` is a file elsewhere.
+  void (*plant)(const std::filesystem::path& at, const std::filesystem::path& victim);
+  bool (*unchanged)(const std::filesystem::path& at);
+};
+
+void PrintTo(const Planted& p, std::ostream* out) { *out << p.name; }
+
+class Planted_Names : public testing::TestWithParam<Planted> {};
+
+TEST_P(Planted_Names, NeitherRedirectNorBlockAPlot) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path victim = setting.dir.write("victim.txt", "victim");
+  std::filesystem::create_directories(setting.out());
+  for (const std::string& name : kFormerTemporaryNames) GetParam().plant(setting.out() / name, victim);
+
+  const Command_Result result = setting.plot("");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("victim", file_text(victim));
+  for (const std::string& name : kFormerTemporaryNames) EXPECT_TRUE(GetParam().unchanged(setting.out() / name)) << name;
+  EXPECT_NE(std::string::npos, file_text(setting.out() / "printer-data.txt").find("\njob 1\n")) << "the summary is written";
+  EXPECT_EQ("\x89PNG", file_text(setting.out() / "page-1-1.png").substr(0, 4)) << "the picture is written";
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Planted_Names,
+    testing::Values(
+        Planted{"LinkToAnotherFile",
+                [](const std::filesystem::path& at, const std::filesystem::path& victim) {
+                  std::filesystem::create_symlink(victim, at);
+                },
+                [](const std::filesystem::path& at) { return std::filesystem::is_symlink(at); }},
+        Planted{"LeftoverFile",
+                [](const std::filesystem::path& at, const std::filesystem::path&) { std::ofstream(at) << "leftover"; },
+                [](const std::filesystem::path& at) { return file_text(at) == "leftover"; }},
+        Planted{"LeftoverFolder",
+                [](const std::filesystem::path& at, const std::filesystem::path&) {
+                  std::filesystem::create_directory(at);
+                },
+                [](const std::filesystem::path& at) { return std::filesystem::is_directory(at); }}),
+    [](const testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
+
+// 50 kB of printer data fit, a copy takes 360 kB: the plot stops at the
+// first write that fails, and the earlier run's files stay.
+TEST(Whole_Files, AFullDiskLeavesTheEarlierRunsFilesAsTheyWere) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status);
+  const auto before = setting.plot_files();
+
+  const Command_Result result = setting.plot("--copies 1000", 100);
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("nivra-plot: " + (setting.out() / "printer-port.prn").string() + ": the printer data could not be written\n",
+            result.err);
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+  for (const auto& [name, content] : setting.plot_files()) EXPECT_TRUE(before.at(name) == content) << name << " changed";
+}
+
+}  // namespace
