@@ -81,6 +81,8 @@ struct Failing_Script {
   const char* script;
   const char* error;
 };
+void PrintTo(const Failing_Script& value, std::ostream* out) { *out << value.name; }
+
 class Failing_Scripts : public Configure_Script, public testing::WithParamInterface<Failing_Script> {};
 
 TEST_P(Failing_Scripts, StopWithOneLineAndNoPlot) {

@@ -26,6 +26,8 @@ struct Refused_Plot {
   int file_blocks = 0;
 };
 
+void PrintTo(const Refused_Plot& value, std::ostream* out) { *out << value.name; }
+
 class Refused_Plots : public testing::TestWithParam<Refused_Plot> {};
 
 // No summary, and nothing half-written under any name.
