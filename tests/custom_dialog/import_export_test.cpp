@@ -487,4 +487,15 @@ TEST_F(Transfer_Test, ImportTakesAPathOfTheLongestLength) {
   }
 }
 
+// The largest file the settings text buffer takes with its 0, 34815 bytes,
+// is imported (one byte more is refused above).
+TEST_F(Transfer_Test, ImportTakesAFileThatFillsTheBuffer) {
+  const std::string text = valid_text() + std::string(34815 - valid_text().size(), ' ');
+  choose(elsewhere_.write("korva402517.px_", text));
+  session(paper_definition(360), [](CDlgCustomSettings&, Dialog_Driver& driver) { driver.click(1033); });
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(text, read_file(settings_file()));
+  EXPECT_EQ(kImported, stored(0, 360, 0));
+}
+
 }  // namespace
