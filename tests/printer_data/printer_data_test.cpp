@@ -293,6 +293,24 @@ TEST(Decode_Command, FollowsNoLinkBesideAPicture) {
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(dir.path()));
 }
 
+// Ctrl-C while a large picture is written leaves no part of it behind.
+TEST(Decode_Command, AnInterruptionLeavesNoTemporary) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, printer_data::band({19998, 29998, 20000, 30000}, kPixels.data(), 8)}));
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  Started_Command decode(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(data.string()) + " " +
+                         quoted((dir.path() / "P").string()));
+  // Generous, for a loaded machine and the sanitizer build; only a hang reaches it.
+  ASSERT_TRUE(decode.wait_for([&] { return !temporaries_in(dir.path()).empty(); }, std::chrono::seconds(300)))
+      << "the picture was never started";
+  decode.signal(SIGINT);
+  const Command_Result result = decode.finish(std::chrono::seconds(300));
+  EXPECT_EQ(130, result.status);
+  EXPECT_EQ("kx-decode: interrupted\n", result.err);
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(dir.path()));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "P-1-1.png"));
+}
+
 // Only files are read: a device could give endless data, a folder gives none.
 TEST(Decode_Command, RefusesWhatIsNotAFile) {
   const TempDir dir;

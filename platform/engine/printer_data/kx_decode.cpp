@@ -1,5 +1,8 @@
 // Turns a printer-data file back into one PNG picture per page and prints a
 // short summary of what it holds.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,8 +11,29 @@
 #include <string>
 
 #include "printer_data.h"
+#include "win32/whole_file.h"
 
 namespace {
+
+// Ctrl-C or SIGTERM leaves no half-written picture behind.
+void on_signal(int number) {
+  win32::remove_temporary_files();
+  constexpr char kLine[] = "kx-decode: interrupted\n";
+  const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  static_cast<void>(written);  // nothing is left to tell of a failure
+  _exit(128 + number);
+}
+
+// Except for a signal that the program was started to ignore.
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  for (int number : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
+  }
+}
 
 // Exit status once everything is written: a summary that could not be
 // written is a failure too.
@@ -65,6 +89,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
     return 2;
   }
+  install_signal_handlers();
   try {
     return decode_file(argc, argv);
   } catch (const std::bad_alloc&) {
