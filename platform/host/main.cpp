@@ -4,6 +4,7 @@
 // device and turns the printer data into pictures.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "interruption.h"
 #include "nivra/exception.h"
@@ -185,19 +187,56 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
   }
 }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
-               "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
-               "                  [--plugin PATH] [--drawing sample|lines] [--full-size] [--info]\n"
-               "                  [--configure SCRIPT] [--no-plot]\n");
-  return 2;
+constexpr const char* kUsage =
+    "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
+    "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
+    "                  [--plugin PATH] [--drawing sample|lines] [--full-size] [--info]\n"
+    "                  [--configure SCRIPT] [--no-plot] [--help]\n";
+
+// Every option; those before kFirstFlag take a value.
+constexpr const char* kOptions[] = {"--media",   "--source",    "--entry",    "--dpi",      "--copies",
+                                    "--output",  "--item",      "--language", "--plugin",   "--configure",
+                                    "--drawing", "--info",      "--full-size", "--no-plot", "--help"};
+constexpr std::size_t kFirstFlag = 11;
+
+// How many letters must change, be added or dropped to turn `a` into `b`.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
-// The options of a command line; false when it does not fit the usage.
+// Names the mistake, with the option meant where one is near.
+Plot_Error unknown_option(const std::string& option) {
+  const std::size_t equals = option.find('=');
+  const std::string name = option.substr(0, equals);
+  std::size_t meant = std::size(kOptions);
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (name == kOptions[i] || (meant == std::size(kOptions) && edit_distance(name, kOptions[i]) <= 2)) meant = i;
+  }
+  std::string text = "unknown option \"" + option + "\"";
+  if (meant < std::size(kOptions)) {
+    const bool valued = meant < kFirstFlag && equals != std::string::npos;
+    text += "; did you mean \"" + std::string(kOptions[meant]) + (valued ? " " + option.substr(equals + 1) : "") + "\"?";
+  }
+  return Plot_Error{text + " (nivra-plot --help lists the options)"};
+}
+
+// The options of a command line; a mistake throws a Plot_Error that names
+// it. False when the usage was asked for.
 bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run_options, Drawing& drawing) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--help") return false;
     if (option == "--info") {
       run_options.info = true;
       continue;
@@ -210,7 +249,10 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
       run_options.plot = false;
       continue;
     }
-    if (i + 1 >= argc) return false;
+    if (std::find(std::begin(kOptions), std::begin(kOptions) + kFirstFlag, option) == std::begin(kOptions) + kFirstFlag) {
+      throw unknown_option(option);
+    }
+    if (i + 1 >= argc) throw Plot_Error{option + " needs a value"};
     const std::string value = argv[++i];
     if (option == "--media") {
       options.media = value;
@@ -224,18 +266,20 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
       options.copies = option_number(option, value, 1, INT32_MAX);
     } else if (option == "--output") {
       options.output = value;
-    } else if (option == "--item" && value.find('=') != std::string::npos) {
-      options.items.emplace_back(value.substr(0, value.find('=')), value.substr(value.find('=') + 1));
+    } else if (option == "--item") {
+      const std::size_t equals = value.find('=');
+      if (equals == std::string::npos || equals == 0) throw Plot_Error{"--item: \"" + value + "\" is not NAME=VALUE"};
+      options.items.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else if (option == "--language") {
       SetLanguage(win32::to_wide(value).c_str());
     } else if (option == "--plugin") {
       run_options.plugin = value;
     } else if (option == "--configure") {
       run_options.dialog_script = value;
-    } else if (option == "--drawing" && (value == "sample" || value == "lines")) {
+    } else if (value == "sample" || value == "lines") {
       drawing = value == "lines" ? Drawing(draw_line_drawing) : Drawing(draw_sample_sheet);
     } else {
-      return false;
+      throw Plot_Error{"--drawing: \"" + value + "\" is neither sample nor lines"};
     }
   }
   return true;
@@ -268,7 +312,10 @@ int main(int argc, char** argv) {
   interruption::install();
   answer_message_boxes_on_the_terminal();
   try {
-    if (!read_options(argc, argv, options, run_options, drawing)) return usage();
+    if (!read_options(argc, argv, options, run_options, drawing)) {
+      std::fputs(kUsage, stdout);
+      return finish(0);
+    }
     return finish(run(options, run_options, drawing));
   } catch (const Plot_Error& error) {
     return fail(error.message.c_str());

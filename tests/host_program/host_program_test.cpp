@@ -53,6 +53,16 @@ const std::string k5000Nines(5000, '9');
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Refused_Plots,
     testing::Values(
+        Refused_Plot{"MisspeltOption", "--medai A4", "unknown option \"--medai\"; did you mean \"--media\"? (nivra-plot --help"},
+        Refused_Plot{"ValueGluedToItsOption", "--dpi=720", "unknown option \"--dpi=720\"; did you mean \"--dpi 720\"?"},
+        Refused_Plot{"ValueGivenToAFlag", "--info=yes", "unknown option \"--info=yes\"; did you mean \"--info\"?"},
+        Refused_Plot{"OneDash", "-dpi 720", "unknown option \"-dpi\"; did you mean \"--dpi\"?"},
+        Refused_Plot{"MisspeltFlag", "--fullsize", "unknown option \"--fullsize\"; did you mean \"--full-size\"?"},
+        Refused_Plot{"FarFromEveryOption", "--colour 3", "unknown option \"--colour\" (nivra-plot --help lists the options)"},
+        Refused_Plot{"NoValue", "--media", "--media needs a value"},
+        Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines"},
+        Refused_Plot{"ItemWithoutAValue", "--item Foo", "--item: \"Foo\" is not NAME=VALUE"},
+        Refused_Plot{"ItemWithoutAName", "--item =1", "--item: \"=1\" is not NAME=VALUE"},
         Refused_Plot{"CopiesNaN", "--copies NaN", "--copies: \"NaN\" is not a whole number"},
         Refused_Plot{"CopiesEmpty", "--copies ''", "--copies: \"\" is not a whole number"},
         Refused_Plot{"CopiesWithAnExponent", "--copies 1e3", "--copies: \"1e3\""},
@@ -79,6 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"DiskFullWithManyCopies", "--copies 1000", "printer-port.prn: the printer data could not be written",
                      [](Setting& s) { s.edit_capability_file("", ""); }, 100}),
     [](const testing::TestParamInfo<Refused_Plot>& info) { return std::string(info.param.name); });
+
+TEST(Host_Program, HelpPrintsTheUsageAndSucceeds) {
+  Setting setting;
+  const Command_Result result = setting.plot("--media nowhere --help");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(0u, result.out.rfind("usage: nivra-plot ", 0)) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("[--help]"));
+  EXPECT_EQ("", result.err);
+  EXPECT_FALSE(std::filesystem::exists(setting.out() / "printer-port.prn")) << "nothing is plotted";
+}
 
 TEST(Host_Program, PassesItemValuesBeyondTheirCapabilityOn) {
   Setting setting;

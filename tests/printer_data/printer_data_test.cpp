@@ -311,6 +311,13 @@ TEST(Decode_Command, AnInterruptionLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "P-1-1.png"));
 }
 
+TEST(Decode_Command, HelpPrintsTheUsageAndSucceeds) {
+  const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " --help");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n", result.out);
+  EXPECT_EQ("", result.err);
+}
+
 // Only files are read: a device could give endless data, a folder gives none.
 TEST(Decode_Command, RefusesWhatIsNotAFile) {
   const TempDir dir;

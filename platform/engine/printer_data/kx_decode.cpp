@@ -85,8 +85,13 @@ int decode_file(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n";
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return finish();
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   install_signal_handlers();
