@@ -18,6 +18,7 @@
 
 #include "interruption.h"
 #include "nivra/exception.h"
+#include "near_name.h"
 #include "nivra/language.h"
 #include "plot_job.h"
 #include "printer_data.h"
@@ -80,17 +81,43 @@ void report(const Plot_Result& result, bool full_size) {
               static_cast<unsigned long long>(stream.bytes), stream.jobs.size(), pages);
 }
 
+// What the options may name, in a stable plain-text layout.
 void print_model(const VX_Plotter_Definition& definition) {
   const auto capabilities = definition.get_plotter_capabilities();
-  const auto& sizes = capabilities->get_media_capabilities()->get_media_sizes();
-  std::printf("media sizes:\n");
+  const auto media = capabilities->get_media_capabilities();
+  std::printf("media sizes (--media):\n");
+  const auto& sizes = media->get_media_sizes();
   for (std::size_t i = 0; i < sizes.size(); ++i) std::printf("  %s\n", win32::to_utf8(sizes.get(i)->get_name().text()).c_str());
+  std::printf("paper sources (--source):\n");
+  for (const VX_String& source : media->get_paper_sources()) std::printf("  %s\n", win32::to_utf8(source.text()).c_str());
   const auto entries = capabilities->get_res_color_mem_capabilities();
-  std::printf("resolution/colour entries (--entry):\n");
+  std::printf("resolution/colour entries (--entry, --dpi):\n");
   for (int i = 0; i < entries->get_entry_count(); ++i) {
     const auto entry = entries->get_entry(i);
-    std::printf("  %d %-24s colour system %d, depth %d\n", i, win32::to_utf8(entry->get_name().text()).c_str(),
+    std::printf("  %d %-24s colour system %d, depth %d, dpi", i, win32::to_utf8(entry->get_name().text()).c_str(),
                 entry->get_color_system(), entry->get_depth());
+    for (int r = 0; r < entry->get_resolution_count(); ++r) std::printf(" %d", int(entry->get_resolution(r)->dpi_x));
+    std::printf("\n");
+  }
+  const auto items = definition.get_plotter_configuration()->get_custom_configuration();
+  const auto largest = capabilities->get_custom_capabilities();
+  std::printf("custom items (--item NAME=VALUE):\n");
+  for (int i = 0; items && i < items->size(); ++i) {
+    const VX_Custom_Item* item = items->at(i);
+    const std::string name = win32::to_utf8(item->get_name().text());
+    if (const auto* flag = dynamic_cast<const VX_Std_Boolean_Custom_Data*>(item->get_data())) {
+      std::printf("  %-32s Boolean  default %d, 0 or 1\n", name.c_str(), flag->get_value() ? 1 : 0);
+      continue;
+    }
+    const auto* value = dynamic_cast<const VX_Std_Long_Custom_Data*>(item->get_data());
+    const VX_Custom_Item* capability = largest ? largest->get(item->get_name().text()) : nullptr;
+    const auto* most = capability ? dynamic_cast<const VX_Std_Long_Custom_Data*>(capability->get_data()) : nullptr;
+    std::printf("  %-32s Long     default %d, ", name.c_str(), value ? value->get_value() : 0);
+    if (most) {
+      std::printf("largest %d\n", most->get_value());
+    } else {
+      std::printf("any 32-bit value\n");
+    }
   }
 }
 
@@ -199,34 +226,18 @@ constexpr const char* kOptions[] = {"--media",   "--source",    "--entry",    "-
                                     "--drawing", "--info",      "--full-size", "--no-plot", "--help"};
 constexpr std::size_t kFirstFlag = 11;
 
-// How many letters must change, be added or dropped to turn `a` into `b`.
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // Names the mistake, with the option meant where one is near.
 Plot_Error unknown_option(const std::string& option) {
   const std::size_t equals = option.find('=');
   const std::string name = option.substr(0, equals);
-  std::size_t meant = std::size(kOptions);
-  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-    if (name == kOptions[i] || (meant == std::size(kOptions) && edit_distance(name, kOptions[i]) <= 2)) meant = i;
-  }
+  const std::vector<std::string> options(std::begin(kOptions), std::end(kOptions));
+  const auto exact = std::find(options.begin(), options.end(), name);
+  const std::string meant = exact != options.end() ? name : near_name(name, options);
   std::string text = "unknown option \"" + option + "\"";
-  if (meant < std::size(kOptions)) {
-    const bool valued = meant < kFirstFlag && equals != std::string::npos;
-    text += "; did you mean \"" + std::string(kOptions[meant]) + (valued ? " " + option.substr(equals + 1) : "") + "\"?";
+  if (!meant.empty()) {
+    const auto index = static_cast<std::size_t>(std::find(options.begin(), options.end(), meant) - options.begin());
+    const bool valued = index < kFirstFlag && equals != std::string::npos;
+    text += "; did you mean \"" + meant + (valued ? " " + option.substr(equals + 1) : "") + "\"?";
   }
   return Plot_Error{text + " (nivra-plot --help lists the options)"};
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "nivra/caps_loader.h"
 #include "nivra/exception.h"
+#include "near_name.h"
 #include "nivra/pm_caps_loader.h"
 #include "win32/resources.h"
 #include "win32/text.h"
@@ -25,10 +27,13 @@ std::string source_of(const std::string& media) {
 // The chosen paper source, one that the model offers.
 VX_String paper_source(const VX_Media_Capabilities& media, const Plot_Options& options) {
   const VX_String source(win32::to_wide(options.source.empty() ? source_of(options.media) : options.source).c_str());
-  for (const VX_String& offered : media.get_paper_sources()) {
-    if (offered == source) return source;
+  std::vector<std::string> offered;
+  for (const VX_String& paper_source : media.get_paper_sources()) {
+    if (paper_source == source) return source;
+    offered.push_back(utf8(paper_source.text()));
   }
-  throw Plot_Error{"--source: the model has no paper source \"" + utf8(source) + "\""};
+  throw Plot_Error{"--source: the model has no paper source \"" + utf8(source) + "\"" +
+                   choices_hint(utf8(source), offered, "paper sources")};
 }
 
 // An existing folder, or a new name without an extension, is a folder.
@@ -39,7 +44,11 @@ bool is_folder(const std::filesystem::path& output) {
 void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
   for (const auto& [name, value] : options.items) {
     VX_Custom_Item* item = items.get(win32::to_wide(name).c_str());
-    if (!item) throw Plot_Error{"no custom item \"" + name + "\""};
+    if (!item) {
+      std::vector<std::string> names;
+      for (int i = 0; i < items.size(); ++i) names.push_back(utf8(items.at(i)->get_name().text()));
+      throw Plot_Error{"no custom item \"" + name + "\"" + choices_hint(name, names, "custom items")};
+    }
     // A Long value beyond its capability's largest is passed on: the device and the dialogs define what it does.
     const std::string option = "--item " + name;
     if (dynamic_cast<const VX_Std_Boolean_Custom_Data*>(item->get_data())) {
@@ -81,7 +90,12 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
   const auto capabilities = definition.get_plotter_capabilities();
   const auto configuration = definition.get_plotter_configuration();
   const auto size = capabilities->get_media_capabilities()->get_media_size(win32::to_wide(options.media).c_str());
-  if (!size) throw Plot_Error{"unknown media size \"" + options.media + "\""};
+  if (!size) {
+    const auto& sizes = capabilities->get_media_capabilities()->get_media_sizes();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < sizes.size(); ++i) names.push_back(utf8(sizes.get(i)->get_name().text()));
+    throw Plot_Error{"unknown media size \"" + options.media + "\"" + choices_hint(options.media, names, "media sizes")};
+  }
   const auto media = configuration->get_media_configuration();
   media->set_media_size_name(size->get_name());
   media->set_printable_area(size->get_printable_area());
@@ -89,13 +103,19 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
   media->set_copies(options.copies);
 
   const auto entry = capabilities->get_res_color_mem_capabilities()->get_entry(options.entry);
-  if (!entry) throw Plot_Error{"no resolution/colour entry " + std::to_string(options.entry)};
+  if (!entry) {
+    throw Plot_Error{"no resolution/colour entry " + std::to_string(options.entry) + " (nivra-plot --info lists the entries)"};
+  }
   int resolution = -1;
+  std::string offered;
   for (int r = 0; r < entry->get_resolution_count(); ++r) {
-    if (int(entry->get_resolution(r)->dpi_x) == options.dpi) resolution = r;
+    const int dpi = int(entry->get_resolution(r)->dpi_x);
+    if (dpi == options.dpi) resolution = r;
+    offered += (offered.empty() ? "" : ", ") + std::to_string(dpi);
   }
   if (resolution < 0) {
-    throw Plot_Error{"entry " + std::to_string(options.entry) + " has no " + std::to_string(options.dpi) + " dpi"};
+    throw Plot_Error{"entry " + std::to_string(options.entry) + " has no " + std::to_string(options.dpi) +
+                     " dpi; it has " + offered};
   }
   const auto selection = configuration->get_res_color_mem_configuration();
   selection->set_selected_entry(options.entry);

@@ -71,7 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"ItemNotANumber", "--item FeedOffset_360=abc", "--item FeedOffset_360: \"abc\""},
         Refused_Plot{"ItemOf5000Nines", "--item FeedOffset_360=" + k5000Nines, "--item FeedOffset_360: \"999"},
         Refused_Plot{"BooleanItemOf2", "--item RASTER_ChangeColor=2", "--item RASTER_ChangeColor: \"2\""},
-        Refused_Plot{"UnknownSource", "--source P9", "--source: the model has no paper source \"P9\""},
+        Refused_Plot{"UnknownSource", "--source P9",
+                     "--source: the model has no paper source \"P9\"; did you mean \"P0\"? (nivra-plot --info lists "
+                     "the paper sources)"},
+        Refused_Plot{"MisspeltMedia", "--media A4_Roll_Paper_Portriat",
+                     "unknown media size \"A4_Roll_Paper_Portriat\"; did you mean \"A4_Roll_Paper_Portrait\"? "
+                     "(nivra-plot --info lists the media sizes)"},
+        Refused_Plot{"FarFromEveryMedia", "--media Letter", "unknown media size \"Letter\" (nivra-plot --info"},
+        Refused_Plot{"UnknownEntry", "--entry 9", "no resolution/colour entry 9 (nivra-plot --info lists the entries)"},
+        Refused_Plot{"UnknownResolution", "--dpi 500", "entry 0 has no 500 dpi; it has 360, 720"},
+        Refused_Plot{"MisspeltItem", "--item FeedOfset_360=1",
+                     "no custom item \"FeedOfset_360\"; did you mean \"FeedOffset_360\"? (nivra-plot --info lists "
+                     "the custom items)"},
         Refused_Plot{"CapabilityFileSyntax", "", ".DRC, line 401: unexpected text after the statement (in PM_Object::load)",
                      [](Setting& s) { s.edit_capability_file("copies = 1\n", "copies = 1 1\n"); }},
         Refused_Plot{"CapabilityFileDepth", "", "the capability file could not be read (",
@@ -89,6 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"DiskFullWithManyCopies", "--copies 1000", "printer-port.prn: the printer data could not be written",
                      [](Setting& s) { s.edit_capability_file("", ""); }, 100}),
     [](const testing::TestParamInfo<Refused_Plot>& info) { return std::string(info.param.name); });
+
+// Transcribed from the model's capability file.
+TEST(Host_Program, InfoListsWhatTheOptionsMayName) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const Command_Result result = setting.plot("--info");
+  ASSERT_EQ(0, result.status) << result.err;
+  for (const char* line :
+       {"media sizes (--media):\n  A4_Roll_Paper_Portrait\n", "\n  A0_Roll_Paper_Portrait\n",
+        "paper sources (--source):\n  P0\n  P1\n  P2\n  P3\n", "resolution/colour entries (--entry, --dpi):\n",
+        "\n  4 Monochrome               colour system 2, depth 2, dpi 360 720\n", "custom items (--item NAME=VALUE):\n",
+        "\n  RASTER_ChangeColor               Boolean  default 0, 0 or 1\n",
+        "\n  RASTER_RGB_Back_Color            Long     default 16777215, any 32-bit value\n",
+        "\n  FeedOffset_720                   Long     default 0, largest 70\n",
+        "\n  PaperThick_360                   Long     default 1, largest 15\n"}) {
+    EXPECT_NE(std::string::npos, result.out.find(line)) << line;
+  }
+}
 
 TEST(Host_Program, HelpPrintsTheUsageAndSucceeds) {
   Setting setting;
