@@ -10,6 +10,7 @@
 #include "nivra/pm_caps_loader.h"
 #include "win32/resources.h"
 #include "win32/text.h"
+#include "win32/whole_file.h"
 #include "whole_number.h"
 
 namespace {
@@ -87,6 +88,7 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
 }
 
 void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
+  if (options.output.empty()) throw Plot_Error{"--output: an empty name names no folder or file"};
   const auto capabilities = definition.get_plotter_capabilities();
   const auto configuration = definition.get_plotter_configuration();
   const auto size = capabilities->get_media_capabilities()->get_media_size(win32::to_wide(options.media).c_str());
@@ -147,8 +149,18 @@ Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_H
   device->set_plotter_definition(&definition);
   device->establish_configuration();
   VX_Document_Info info(u"plot");
+  const std::filesystem::path printer_data = to_folder ? output / VX_Plotter_IO::port_file_name : output;
   device->begin_picture(&info);
   draw(*device);
-  device->end_picture();
-  return {to_folder ? output / VX_Plotter_IO::port_file_name : output, to_folder ? output : output.parent_path()};
+  try {
+    device->end_picture();
+  } catch (const VX_Error& error) {
+    // The output object only says that it cannot be used; which file, and
+    // why, is the host's to tell.
+    if (std::u16string(error.second_text()) != u"m_plotter_io") throw;
+    const win32::Whole_File probe(printer_data.string());
+    if (probe.ok()) throw;
+    throw Plot_Error{"the printer data cannot be written: " + probe.error()};
+  }
+  return {printer_data, to_folder ? output : output.parent_path()};
 }

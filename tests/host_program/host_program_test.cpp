@@ -63,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines"},
         Refused_Plot{"ItemWithoutAValue", "--item Foo", "--item: \"Foo\" is not NAME=VALUE"},
         Refused_Plot{"ItemWithoutAName", "--item =1", "--item: \"=1\" is not NAME=VALUE"},
+        Refused_Plot{"EmptyOutput", "--output ''", "--output: an empty name names no folder or file"},
+        Refused_Plot{"PrinterDataOverAFolder", "", "printer-port.prn: Is a directory",
+                     [](Setting& s) {
+                       s.edit_capability_file("", "");
+                       std::filesystem::create_directories(s.out() / "printer-port.prn");
+                     }},
         Refused_Plot{"CopiesNaN", "--copies NaN", "--copies: \"NaN\" is not a whole number"},
         Refused_Plot{"CopiesEmpty", "--copies ''", "--copies: \"\" is not a whole number"},
         Refused_Plot{"CopiesWithAnExponent", "--copies 1e3", "--copies: \"1e3\""},
