@@ -168,14 +168,37 @@ Plot_Result plot_until_cancelled(const Plotter_Driver& driver, const VX_Smart_Po
 
 struct Run_Options {
   std::string plugin;
+  std::string language;  // empty: the host's own
   bool info = false;
   std::string dialog_script;
   bool plot = true;
 };
 
+// The plug-in finds its language resources in a folder of the language's
+// name beside it, else beside it: a language it has neither way is named
+// with those it has, before the driver's own refusal to load.
+void check_language(const std::string& plugin, const std::string& language) {
+  const std::filesystem::path folder = std::filesystem::path(plugin).parent_path();
+  const std::string resources = std::filesystem::path(plugin).stem().string() + "Res.dll";
+  std::error_code none;
+  if (!std::filesystem::is_regular_file(plugin, none)) return;  // the load says so
+  if (std::filesystem::is_regular_file(folder / language / resources, none) ||
+      std::filesystem::is_regular_file(folder / resources, none)) {
+    return;
+  }
+  std::string languages;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, none)) {
+    if (!std::filesystem::is_regular_file(entry.path() / resources, none)) continue;
+    languages += (languages.empty() ? "" : ", ") + entry.path().filename().string();
+  }
+  throw Plot_Error{"--language: the plotter driver has no language \"" + language + "\"" +
+                   (languages.empty() ? std::string() : "; it has " + languages)};
+}
+
 int run(const Plot_Options& options, const Run_Options& run_options, const Drawing& drawing) {
   const std::string& plugin = run_options.plugin;
   const bool info = run_options.info;
+  if (!run_options.language.empty()) check_language(plugin, run_options.language);
   Plotter_Driver driver(win32::to_wide(plugin));
   if (!driver.loaded()) throw Plot_Error{"cannot load the plotter driver " + plugin};
   // The driver's errors are described while its language resources are loaded.
@@ -283,6 +306,7 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
       options.items.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else if (option == "--language") {
       SetLanguage(win32::to_wide(value).c_str());
+      run_options.language = value;
     } else if (option == "--plugin") {
       run_options.plugin = value;
     } else if (option == "--configure") {

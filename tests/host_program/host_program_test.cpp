@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines"},
         Refused_Plot{"ItemWithoutAValue", "--item Foo", "--item: \"Foo\" is not NAME=VALUE"},
         Refused_Plot{"ItemWithoutAName", "--item =1", "--item: \"=1\" is not NAME=VALUE"},
+        Refused_Plot{"UnknownLanguage", "--language English",
+                     "--language: the plotter driver has no language \"English\"; it has en"},
         Refused_Plot{"EmptyOutput", "--output ''", "--output: an empty name names no folder or file"},
         Refused_Plot{"PrinterDataOverAFolder", "", "printer-port.prn: Is a directory",
                      [](Setting& s) {
