@@ -60,6 +60,16 @@ class Dialog_Driver {
   HWND m_dialog;
 };
 
+// A control's text as a snapshot draws it: where in the dialog's client
+// area, in pixels, and with which DrawText format. Controls that draw no text
+// of their own (sliders) have an empty text.
+struct Control_Text {
+  std::u16string text;
+  RECT area{};
+  UINT format = 0;
+};
+Control_Text control_text(HWND control);
+
 // A text in double quotes: line breaks as \n, quotes and backslashes escaped.
 std::string quoted_text(const std::u16string& text);
 
