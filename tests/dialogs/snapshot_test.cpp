@@ -34,9 +34,9 @@ RECT check_box_of(const Dialog_Driver& driver, int id) {
 
 class Snapshot : public Dialog_Layer {
  protected:
-  Png_Picture picture(const Dialog_Driver& driver) {
+  Png_Picture picture(const Dialog_Driver& driver, int scale = 1) {
     const std::string path = (folder_.path() / "dialog.png").string();
-    driver.snapshot(path);
+    driver.snapshot(path, scale);
     return read_png(path);
   }
   // The darkest green level in the rectangle: text is grey, so one channel tells.
@@ -149,6 +149,19 @@ TEST_F(Snapshot, TheFocusedControlHasADottedFrameAroundItsText) {
     EXPECT_GT(in_push, 20);
     EXPECT_GT(in_cancel, 20);
     EXPECT_EQ(0, elsewhere);
+  });
+}
+
+TEST_F(Snapshot, AtAScaleEachPixelIsDrawnThatManyTimesAcrossAndDown) {
+  run([&](Dialog_Driver& driver) {
+    const Png_Picture plain = picture(driver);
+    const Png_Picture doubled = picture(driver, 2);
+    ASSERT_EQ(2 * plain.width, doubled.width);
+    ASSERT_EQ(2 * plain.height, doubled.height);
+    int differing = 0;
+    for (png_uint_32 y = 0; y < doubled.height; ++y)
+      for (png_uint_32 x = 0; x < doubled.width; ++x) differing += doubled.at(x, y) != plain.at(x / 2, y / 2);
+    EXPECT_EQ(0, differing);
   });
 }
 

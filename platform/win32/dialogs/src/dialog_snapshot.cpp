@@ -306,7 +306,7 @@ Control_Text control_text(HWND control) {
   return {text, style_of(control) & SS_SUNKEN ? inset(rect, 1) : rect, DT_WORDBREAK};
 }
 
-void Dialog_Driver::snapshot(const std::string& path) const {
+void Dialog_Driver::snapshot(const std::string& path, int scale) const {
   const Window_Box area = window_box(m_dialog);
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, area.width, area.height);
@@ -319,7 +319,7 @@ void Dialog_Driver::snapshot(const std::string& path) const {
   SelectObject(dc, previous);
   DeleteDC(dc);
   std::string error;
-  const bool written = win32_test::write_png(bitmap, path, error);
+  const bool written = win32_test::write_png(bitmap, path, error, scale);
   DeleteObject(bitmap);
   if (!written) throw Script_Error("snapshot " + path + ": " + error);
 }

@@ -47,9 +47,9 @@ class Dialog_Driver {
   // The dialog as text, one control a line in template order, the caption first.
   std::string show() const;
 
-  // Writes a PNG picture of the dialog's client area; Script_Error when it
-  // cannot be written.
-  void snapshot(const std::string& path) const;
+  // Writes a PNG picture of the dialog's client area, each pixel `scale`
+  // pixels wide and high; Script_Error when it cannot be written.
+  void snapshot(const std::string& path, int scale = 1) const;
 
   // Lets the dialog redraw what waits for it.
   void idle() const;
