@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -73,6 +75,17 @@ TEST(Font, HasTheClassicDialogFontsBaseUnits) {
   const SIZE letters = extent(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   EXPECT_EQ(6, (letters.cx / 26 + 1) / 2);
   EXPECT_EQ(13, letters.cy);
+}
+
+TEST(FontDeathTest, WithoutTheFontTheProcessEndsNamingItsPackage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where no font is loaded yet
+  EXPECT_EXIT(
+      {
+        setenv("NIVRA_DIALOG_FONT", "/nonexistent/font.ttf", 1);
+        extent(u"A");
+      },
+      testing::ExitedWithCode(1),
+      "^the dialog font /nonexistent/font.ttf cannot be loaded \\(the package fonts-liberation has it\\)\n$");
 }
 
 struct Placement {

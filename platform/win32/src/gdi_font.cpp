@@ -17,12 +17,19 @@ constexpr const char* kFontPackage = "fonts-liberation";
 constexpr FT_F26Dot6 kPoints = 8 * 64;
 constexpr FT_UInt kScreenDpi = 96;
 
+// Tests name another file to see what happens without the font.
+const char* font_file() {
+  const char* chosen = std::getenv("NIVRA_DIALOG_FONT");
+  return chosen && *chosen ? chosen : kFontFile;
+}
+
 class Face {
  public:
   Face() {
-    if (FT_Init_FreeType(&m_library) != 0 || FT_New_Face(m_library, kFontFile, 0, &m_face) != 0 ||
+    const char* file = font_file();
+    if (FT_Init_FreeType(&m_library) != 0 || FT_New_Face(m_library, file, 0, &m_face) != 0 ||
         FT_Set_Char_Size(m_face, 0, kPoints, kScreenDpi, kScreenDpi) != 0) {
-      std::fprintf(stderr, "the dialog font %s cannot be loaded: install the package %s\n", kFontFile, kFontPackage);
+      std::fprintf(stderr, "the dialog font %s cannot be loaded (the package %s has it)\n", file, kFontPackage);
       std::exit(EXIT_FAILURE);
     }
     const FT_Size_Metrics& size = m_face->size->metrics;

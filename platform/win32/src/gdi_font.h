@@ -22,8 +22,9 @@ struct Font_Metrics {
   int average_width = 0;  // of "A" to "Z" and "a" to "z", rounded: the horizontal dialog base unit
 };
 
-// Both load the font on first use; without it the process ends with a line
-// naming the package that holds it.
+// Both load the font on first use (the file NIVRA_DIALOG_FONT names, when
+// set); without it the process ends with a line naming the package that
+// holds it.
 const Font_Metrics& font_metrics();
 // Characters the font lacks show its box.
 const Glyph& glyph(WCHAR character);
