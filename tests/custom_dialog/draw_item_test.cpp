@@ -1,4 +1,6 @@
 // The colour list's entries, drawn into a bitmap and read back by pixel.
+#include <algorithm>
+
 #include "color_lists.h"
 #include "dialog_fixture.h"
 #include "display_palette.h"
@@ -46,6 +48,23 @@ class Draw_Item : public Custom_Dialog_Test {
         if (pixel(x, y) == color) return true;
     return false;
   }
+  // Whether the columns [from, to) of the entry hold text of the colour on the
+  // background: the colour or, at the glyphs' smoothed edges, a blend of both.
+  bool text_in_columns(COLORREF color, COLORREF background, int from, int to) const {
+    auto between = [](int value, int a, int b) { return std::min(a, b) <= value && value <= std::max(a, b); };
+    for (int x = from; x < to; ++x) {
+      for (int y = 2; y < 2 + kHeight; ++y) {
+        const COLORREF p = pixel(x, y);
+        if (p != background && between(GetRValue(p), GetRValue(color), GetRValue(background)) &&
+            between(GetGValue(p), GetGValue(color), GetGValue(background)) &&
+            between(GetBValue(p), GetBValue(color), GetBValue(background))) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  int text_width(const CString& text) const { return dc_.GetTextExtent(text).cx; }
 
   AFX_MAINTAIN_STATE2 state_{AfxGetStaticModuleState()};
   CColorComboBox list;
@@ -98,10 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Draw_Item, Swatch,
 
 TEST_F(Draw_Item, TheTextStartsAfterTheSwatchInTheTextColour) {
   draw(1);
-  EXPECT_FALSE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 16, 17)) << "a gap before the text";
-  EXPECT_TRUE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 17, 23)) << "the first letter";
-  EXPECT_TRUE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 17 + 2 * 6, 17 + 3 * 6)) << "the third letter of Red";
-  EXPECT_FALSE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 17 + 3 * 6, kWidth)) << "three letters only";
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  EXPECT_FALSE(text_in_columns(text, window, 14, 17)) << "a gap before the text";
+  EXPECT_TRUE(text_in_columns(text, window, 17, 17 + text_width(u"R"))) << "the first letter";
+  EXPECT_TRUE(text_in_columns(text, window, 17 + text_width(u"Re"), 17 + text_width(u"Red")))
+      << "the third letter of Red";
+  EXPECT_FALSE(text_in_columns(text, window, 17 + text_width(u"Red") + 1, kWidth)) << "three letters only";
 }
 
 // The text starts one pixel after the swatch's room (the entry's height) and
@@ -142,7 +164,7 @@ TEST_F(Draw_Item, ADisabledEntryIsGreyOnTheButtonFace) {
   draw(1, ODS_DISABLED);
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), pixel(1, 3));
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), pixel(kWidth - 2, 10));
-  EXPECT_TRUE(colour_in_columns(GetSysColor(COLOR_GRAYTEXT), 17, 23));
+  EXPECT_TRUE(text_in_columns(GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_BTNFACE), 17, 17 + text_width(u"R")));
   EXPECT_FALSE(colour_in_columns(GetSysColor(COLOR_WINDOWTEXT), 17, kWidth));
   EXPECT_EQ(RGB(255, 0, 0), pixel(8, 10)) << "the swatch keeps its colour";
 }

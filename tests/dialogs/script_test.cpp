@@ -2,6 +2,8 @@
 #include <sstream>
 
 #include "layer_dialog.h"
+#include "png_picture.h"
+#include "temp_dir.h"
 #include "win32/dialog_script.h"
 
 namespace {
@@ -39,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad_Line_Case{"UnknownAnswer", "answer message yes\n",
                                   "line 1: no such answer \"message yes\""},
                     Bad_Line_Case{"NegativePicker", "answer picker -1\n", "line 1: no such answer \"picker -1\""},
-                    Bad_Line_Case{"TypeWithoutId", "type\n", "line 1: type needs a control id"}),
+                    Bad_Line_Case{"TypeWithoutId", "type\n", "line 1: type needs a control id"},
+                    Bad_Line_Case{"SnapshotScaleZero", "snapshot d.png 0\n", "line 1: a snapshot's scale is 1 to 8"},
+                    Bad_Line_Case{"SnapshotScaleTooLarge", "show\nsnapshot d.png  9\n",
+                                  "line 2: a snapshot's scale is 1 to 8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialog_Script, CommentsAndBlankLinesAreSkippedAndTypedTextIsTakenAsItStands) {
@@ -84,6 +89,19 @@ TEST_F(Script_Run, ActsOnTheDialogAndShowsIt) {
   EXPECT_NE(std::string::npos, out.find("30 edit \"x y\" enabled visible\n")) << out;
   EXPECT_NE(std::string::npos, out.find("40 slider \"\" enabled visible pos=-2\n")) << out;
   EXPECT_EQ((std::vector<INT_PTR>{IDOK}), results);
+}
+
+TEST_F(Script_Run, ASnapshotsFileNameMayEndInAScale) {
+  TempDir folder;
+  const std::string base = folder.path().string() + "/";
+  EXPECT_EQ("", run_script("snapshot " + base + "plain.png\nsnapshot " + base + "my dialog.png   3 \nsnapshot " + base +
+                           "take 2.png\n"));
+  const Png_Picture plain = read_png(base + "plain.png");
+  const Png_Picture scaled = read_png(base + "my dialog.png");
+  ASSERT_GT(plain.width, 0u);
+  EXPECT_EQ(3 * plain.width, scaled.width);
+  EXPECT_EQ(3 * plain.height, scaled.height);
+  EXPECT_EQ(plain.width, read_png(base + "take 2.png").width) << "a last word that is no number belongs to the name";
 }
 
 TEST_F(Script_Run, TypeWithoutTextEmptiesTheEdit) {

@@ -39,10 +39,20 @@ class Canvas {
     int outside = 0;
   };
   Count count(COLORREF color, const RECT& rect) const {
+    return count_if([color](COLORREF pixel) { return pixel == color; }, rect);
+  }
+  // Pixels of any other colour: ink, on a plain canvas.
+  Count count_other(COLORREF color, const RECT& rect) const {
+    return count_if([color](COLORREF pixel) { return pixel != color; }, rect);
+  }
+
+ private:
+  template <typename Match>
+  Count count_if(Match match, const RECT& rect) const {
     Count result;
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
-        if (at(x, y) != color) continue;
+        if (!match(at(x, y))) continue;
         const bool in = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
         ++(in ? result.inside : result.outside);
       }
@@ -50,7 +60,6 @@ class Canvas {
     return result;
   }
 
- private:
   int width_;
   int height_;
   HDC dc_ = nullptr;

@@ -152,9 +152,11 @@ TEST(PaletteColors, TextAndBackgroundResolveToo) {
   Canvas canvas(20, 13, true);
   SetTextColor(canvas.dc(), PALETTERGB(10, 10, 120));
   SetBkColor(canvas.dc(), PALETTERGB(252, 254, 254));
-  ASSERT_TRUE(TextOutW(canvas.dc(), 0, 0, u"I", 1));
-  EXPECT_EQ(RGB(0, 0, 128), canvas.at(2, 2));
-  EXPECT_EQ(RGB(255, 255, 255), canvas.at(0, 0));
+  ASSERT_TRUE(TextOutW(canvas.dc(), 0, 0, u"IO", 2));
+  const RECT all{0, 0, 20, 13};
+  const int ink = canvas.count(RGB(0, 0, 128), all).inside;
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(20 * 13, ink + canvas.count(RGB(255, 255, 255), all).inside) << "no smoothing between palette colours";
 }
 
 TEST(Brushes, AreDeletedOnlyWhenNotSelected) {

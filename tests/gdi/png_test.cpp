@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,24 +7,16 @@
 #include <vector>
 
 #include "canvas.h"
+#include "png_picture.h"
 #include "temp_dir.h"
 
 namespace {
 
-// Reads an RGB picture back; empty when it cannot be read.
-std::vector<std::uint8_t> read_png(const std::string& path, png_uint_32& width, png_uint_32& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  width = image.width;
-  height = image.height;
-  return pixels;
-}
+// A picture of a bitmap at a scale holds each pixel that many times across and down.
+class Png_Scale : public testing::TestWithParam<int> {};
 
-TEST(Png, HoldsTheBitmapsPixels) {
+TEST_P(Png_Scale, HoldsTheBitmapsPixels) {
+  const int scale = GetParam();
   Canvas canvas(7, 5);
   HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
   const RECT rect{2, 1, 6, 4};
@@ -34,20 +25,19 @@ TEST(Png, HoldsTheBitmapsPixels) {
   TempDir dir;
   const std::string path = (dir.path() / "bitmap.png").string();
   std::string error;
-  ASSERT_TRUE(win32_test::write_png(canvas.bitmap(), path, error)) << error;
+  ASSERT_TRUE(win32_test::write_png(canvas.bitmap(), path, error, scale)) << error;
 
-  png_uint_32 width = 0, height = 0;
-  const std::vector<std::uint8_t> pixels = read_png(path, width, height);
-  ASSERT_EQ(7u, width);
-  ASSERT_EQ(5u, height);
-  for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 7; ++x) {
-      const std::uint8_t* p = &pixels[(y * 7 + x) * 3];
-      EXPECT_EQ(canvas.at(x, y), RGB(p[0], p[1], p[2])) << x << "," << y;
-    }
+  const Png_Picture picture = read_png(path);
+  ASSERT_EQ(7u * scale, picture.width);
+  ASSERT_EQ(5u * scale, picture.height);
+  for (int y = 0; y < 5 * scale; ++y) {
+    for (int x = 0; x < 7 * scale; ++x) EXPECT_EQ(canvas.at(x / scale, y / scale), picture.at(x, y)) << x << "," << y;
   }
   EXPECT_EQ(RGB(10, 200, 30), canvas.at(5, 3));
 }
+
+INSTANTIATE_TEST_SUITE_P(Png, Png_Scale, testing::Values(1, 3),
+                         [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 // Older versions wrote through a fixed "<name>.part": a link planted there,
 // to a file or to nowhere, is never followed, nor does a leftover block.
@@ -69,8 +59,7 @@ TEST(Png, ALinkOrLeftoverAtTheOldPartialNameIsLeftAlone) {
     plant.plant(picture.string() + ".part", victim);
     std::string error;
     EXPECT_TRUE(win32_test::write_png(canvas.bitmap(), picture.string(), error)) << error;
-    png_uint_32 width = 0, height = 0;
-    EXPECT_EQ(27u, read_png(picture.string(), width, height).size()) << plant.picture;
+    EXPECT_EQ(3u, read_png(picture.string()).width) << plant.picture;
   }
   std::ifstream kept(victim);
   EXPECT_EQ("the victim's", std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()));
@@ -88,6 +77,8 @@ TEST(Png, FailuresAreErrorsThatNameThePath) {
   EXPECT_EQ("/dev/full: No space left on device", error);
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a device is written, never replaced";
   EXPECT_FALSE(win32_test::write_png(nullptr, (dir.path() / "none.png").string(), error));
+  EXPECT_FALSE(win32_test::write_png(canvas.bitmap(), (dir.path() / "flat.png").string(), error, 0));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "flat.png"));
 }
 
 }  // namespace

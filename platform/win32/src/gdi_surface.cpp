@@ -27,4 +27,13 @@ void set_pixel(DeviceContextRecord& dc, const RECT& clip, long long x, long long
   dc.bitmap->pixels[static_cast<std::size_t>(y) * dc.bitmap->width + static_cast<std::size_t>(x)] = plain;
 }
 
+void blend_pixel(DeviceContextRecord& dc, const RECT& clip, long long x, long long y, COLORREF plain,
+                 std::uint8_t coverage) {
+  if (coverage == 0 || x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
+  COLORREF& pixel = dc.bitmap->pixels[static_cast<std::size_t>(y) * dc.bitmap->width + static_cast<std::size_t>(x)];
+  auto mix = [coverage](int ink, int old) { return static_cast<BYTE>((ink * coverage + old * (255 - coverage) + 127) / 255); };
+  pixel = RGB(mix(GetRValue(plain), GetRValue(pixel)), mix(GetGValue(plain), GetGValue(pixel)),
+              mix(GetBValue(plain), GetBValue(pixel)));
+}
+
 }  // namespace gdi

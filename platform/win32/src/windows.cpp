@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gdi_font.h"
 #include "win32/progress_bar.h"
 #include "win32/resources.h"
 #include "win32/styles.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr LPCWSTR kDialogClass = u"#32770";
 
-// Fonts have no metrics here: every dialog lays out with the same character
-// cell, so dialog units convert the same way everywhere.
-constexpr int kDialogBaseX = 6;
-constexpr int kDialogBaseY = 13;
 
 struct WindowClass {
   std::u16string name;
@@ -123,8 +120,10 @@ win32_test::WindowState make_state(HINSTANCE module, HWND parent, LPCWSTR class_
   return state;
 }
 
-int horizontal_pixels(int dialog_units) { return dialog_units * kDialogBaseX / 4; }
-int vertical_pixels(int dialog_units) { return dialog_units * kDialogBaseY / 8; }
+// Every dialog lays out in the one font, so dialog units convert the same way
+// everywhere: by its average letter width and its line height.
+int horizontal_pixels(int dialog_units) { return dialog_units * gdi::font_metrics().average_width / 4; }
+int vertical_pixels(int dialog_units) { return dialog_units * gdi::font_metrics().height / 8; }
 
 win32_test::WindowState from_template(HINSTANCE module, HWND parent, LPCWSTR class_name, LPCWSTR text, DWORD style,
                                       int id, int x, int y, int cx, int cy) {

@@ -91,6 +91,22 @@ void parse_answer(Script_Action& action, const Words& parts) {
   action.text = value;
 }
 
+// A snapshot's file name may end in a whole scale, after a space.
+void take_scale(Script_Action& action) {
+  constexpr int kLargest = 8;
+  action.number = 1;
+  const std::size_t end = action.text.find_last_not_of(" \t");
+  const std::size_t space = action.text.find_last_of(" \t", end);
+  if (space == std::string::npos) return;
+  const std::string last = action.text.substr(space + 1, end - space);
+  if (last.find_first_not_of("0123456789") != std::string::npos) return;
+  action.number = number_of(action.line, last);
+  if (action.number < 1 || action.number > kLargest) {
+    bad_line(action.line, "a snapshot's scale is 1 to " + std::to_string(kLargest));
+  }
+  action.text.erase(action.text.find_last_not_of(" \t", space) + 1);
+}
+
 Script_Action parse_line(int number, const std::string& line) {
   Script_Action action;
   action.line = number;
@@ -103,6 +119,7 @@ Script_Action parse_line(int number, const std::string& line) {
     if (action.kind == Kind::snapshot && parts.rest.empty()) bad_line(number, "snapshot needs a file name");
     if (action.kind == Kind::type) action.id = number_of(number, parts.words[1]);
     action.text = parts.rest;
+    if (action.kind == Kind::snapshot) take_scale(action);
     return action;
   }
   if (name == "answer") {
@@ -186,7 +203,7 @@ void Dialog_Script::act(Dialog_Driver& driver, const Script_Action& action) {
     case Kind::close: driver.close(); break;
     case Kind::answer: m_answers.push_back(action); break;
     case Kind::open: throw Script_Error("open while a dialog is open");
-    case Kind::snapshot: driver.snapshot(action.text); break;
+    case Kind::snapshot: driver.snapshot(action.text, action.number); break;
   }
 }
 

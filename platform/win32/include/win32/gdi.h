@@ -158,9 +158,10 @@ constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 int SetBkMode(HDC dc, int mode);
 
-// Text uses the one font of the platform layer: a fixed cell of 6 x 13
-// pixels (the character cell that dialog units are measured in), with its
-// top-left corner at the point given. An opaque background fills the cells.
+// Text uses the one font of the platform layer, proportional and smoothed,
+// which dialog units are measured in: lines 13 pixels high, with their
+// top-left corner at the point given. An opaque background fills the line's
+// extent.
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 constexpr UINT ETO_OPAQUE = 0x0002;   // fills the rectangle with the background colour first

@@ -12,7 +12,8 @@ namespace win32_test {
 // Device contexts made afterwards take the setting.
 void set_screen_palette(bool has_palette);
 
-// Writes a bitmap as an RGB PNG picture; false with a message on any failure.
-bool write_png(HBITMAP bitmap, const std::string& path, std::string& error);
+// Writes a bitmap as an RGB PNG picture, each pixel `scale` pixels wide and
+// high; false with a message on any failure.
+bool write_png(HBITMAP bitmap, const std::string& path, std::string& error, int scale = 1);
 
 }  // namespace win32_test

@@ -47,9 +47,9 @@ class Dialog_Driver {
   // The dialog as text, one control a line in template order, the caption first.
   std::string show() const;
 
-  // Writes a PNG picture of the dialog's client area; Script_Error when it
-  // cannot be written.
-  void snapshot(const std::string& path) const;
+  // Writes a PNG picture of the dialog's client area, each pixel `scale`
+  // pixels wide and high; Script_Error when it cannot be written.
+  void snapshot(const std::string& path, int scale = 1) const;
 
   // Lets the dialog redraw what waits for it.
   void idle() const;
@@ -59,6 +59,16 @@ class Dialog_Driver {
 
   HWND m_dialog;
 };
+
+// A control's text as a snapshot draws it: where in the dialog's client
+// area, in pixels, and with which DrawText format. Controls that draw no text
+// of their own (sliders) have an empty text.
+struct Control_Text {
+  std::u16string text;
+  RECT area{};
+  UINT format = 0;
+};
+Control_Text control_text(HWND control);
 
 // A text in double quotes: line breaks as \n, quotes and backslashes escaped.
 std::string quoted_text(const std::u16string& text);
