@@ -133,6 +133,13 @@ void answer_message_boxes_on_the_terminal() {
 // Opens the custom-properties dialog on the definition for each opening the
 // script asks for, and runs the script on it.
 void run_dialog_script(VX_Plotter_Definition& definition, const std::string& path) {
+  // A device or a pipe could give endless text, or none and never end.
+  constexpr std::uintmax_t kLargestScript = 1 << 20;
+  std::error_code unknown;
+  if (!std::filesystem::is_regular_file(path, unknown)) throw Plot_Error{path + ": a dialog script must be a file"};
+  if (std::filesystem::file_size(path, unknown) > kLargestScript) {
+    throw Plot_Error{path + ": a dialog script holds at most 1 MiB"};
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw Plot_Error{"cannot read the dialog script " + path};
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -22,7 +22,7 @@ std::string parse_error(const std::string& text) {
 
 struct Bad_Line_Case {
   const char* name;
-  const char* script;
+  std::string script;
   const char* error;
 };
 void PrintTo(const Bad_Line_Case& value, std::ostream* out) { *out << value.name; }
@@ -34,8 +34,17 @@ INSTANTIATE_TEST_SUITE_P(
     Dialog_Script, Bad_Lines,
     testing::Values(Bad_Line_Case{"UnknownAction", "show\n\n  jump 3\n", "line 3: unknown action \"jump\""},
                     Bad_Line_Case{"IdNotANumber", "click ok\n", "line 1: \"ok\" is not a number"},
-                    Bad_Line_Case{"MissingPosition", "select 20\n", "line 1: wrong number of words for select"},
-                    Bad_Line_Case{"ExtraWord", "ok now\n", "line 1: wrong number of words for ok"},
+                    Bad_Line_Case{"MissingPosition", "select 20\n",
+                                  "line 1: wrong number of words for select (select ID POSITION)"},
+                    Bad_Line_Case{"ExtraWord", "ok now\n", "line 1: wrong number of words for ok (no words after it)"},
+                    Bad_Line_Case{"SlideWithoutPosition", "slide 40 mouse\n",
+                                  "line 1: wrong number of words for slide (slide ID POSITION mouse|keyboard)"},
+                    Bad_Line_Case{"ANulByte", std::string("click 1001\0garbage\n", 19),
+                                  "line 1: a NUL byte is no text"},
+                    Bad_Line_Case{"ControlCharactersAreEscaped", "cl\x1b[2Jick 3\n",
+                                  "line 1: unknown action \"cl\\x1b[2Jick\""},
+                    Bad_Line_Case{"ALongWordIsCut", "click 1234567890123456789012345678901234567890123\n",
+                                  "line 1: \"1234567890123456789012345678901234567890...\" is not a number"},
                     Bad_Line_Case{"SlideWithoutHow", "slide 40 3 finger\n", "line 1: slide by mouse or keyboard"},
                     Bad_Line_Case{"OtherKey", "key F2\n", "line 1: no such key \"F2\""},
                     Bad_Line_Case{"UnknownAnswer", "answer message yes\n",
@@ -46,6 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad_Line_Case{"SnapshotScaleTooLarge", "show\nsnapshot d.png  9\n",
                                   "line 2: a snapshot's scale is 1 to 8"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dialog_Script, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  EXPECT_EQ("", parse_error("\xEF\xBB\xBFshow\ncancel\n"));
+  EXPECT_EQ("line 2: unknown action \"\xEF\xBB\xBFshow\"", parse_error("show\n\xEF\xBB\xBFshow\n")) << "only at the start";
+}
 
 TEST(Dialog_Script, CommentsAndBlankLinesAreSkippedAndTypedTextIsTakenAsItStands) {
   EXPECT_EQ("", parse_error("# a comment\n\n   # another\nclick 10 # trailing\ntype 30 a # b\r\n"));

@@ -1,6 +1,7 @@
 // nivra-plot --configure: the custom-properties dialog run from a script
 // file, on a staged copy of the plug-in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -101,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Failing_Script{"ActionWithNoDialogOpen", "ok\nshow\n", "script.txt: line 2: no dialog is open"},
                     Failing_Script{"SnapshotWithoutFile", "snapshot\n", "line 1: snapshot needs a file name"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A script is a file of text: a device could give endless text, a pipe none.
+TEST_F(Configure_Script, AScriptMustBeAFileOfBoundedSize) {
+  const auto large = staged_.dir().write("large.txt", std::string((1 << 20) + 1, '#'));
+  const auto fifo = staged_.dir().path() / "fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  for (const auto& [script, error] : {std::pair<std::filesystem::path, std::string>{"/dev/zero", "a dialog script must be a file"},
+                                      {fifo, "a dialog script must be a file"},
+                                      {staged_.dir().path(), "a dialog script must be a file"},
+                                      {large, "a dialog script holds at most 1 MiB"}}) {
+    const Command_Result result = run_command(command_line(script));
+    EXPECT_EQ(1, result.status) << script;
+    EXPECT_EQ("nivra-plot: " + script.string() + ": " + error + "\n", result.out);
+  }
+}
 
 TEST_F(Configure_Script, AMessageWithNoAnswerIsAnError) {
   std::filesystem::create_directories(settings_file().parent_path());

@@ -23,10 +23,28 @@ Dialog_Script* g_running = nullptr;
   throw Script_Error("line " + std::to_string(line) + ": " + message);
 }
 
+// A word of the script as an error line shows it: in quotes, control
+// characters escaped, and cut short when long, so that the error stays one
+// readable line.
+std::string quoted(const std::string& word) {
+  constexpr std::size_t kLongest = 40;
+  std::string text = "\"";
+  for (std::size_t i = 0; i < word.size() && i < kLongest; ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c < 0x20 || c == 0x7F) {
+      constexpr char kHex[] = "0123456789abcdef";
+      text += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text + (word.size() > kLongest ? "...\"" : "\"");
+}
+
 int number_of(int line, const std::string& word) {
   char* end = nullptr;
   const long value = std::strtol(word.c_str(), &end, 10);
-  if (word.empty() || *end || value < -1000000 || value > 1000000) bad_line(line, "\"" + word + "\" is not a number");
+  if (word.empty() || *end || value < -1000000 || value > 1000000) bad_line(line, quoted(word) + " is not a number");
   return static_cast<int>(value);
 }
 
@@ -76,6 +94,24 @@ std::size_t arguments_of(Kind kind) {
   }
 }
 
+// How an action is written, for an error line.
+const char* usage_of(Kind kind) {
+  switch (kind) {
+    case Kind::click:
+      return "click ID";
+    case Kind::closeup:
+      return "closeup ID";
+    case Kind::key_f1:
+      return "key F1";
+    case Kind::select:
+      return "select ID POSITION";
+    case Kind::slide:
+      return "slide ID POSITION mouse|keyboard";
+    default:
+      return "no words after it";
+  }
+}
+
 void parse_answer(Script_Action& action, const Words& parts) {
   const std::string& what = parts.words[1];
   const std::string& value = parts.words[2];
@@ -86,7 +122,7 @@ void parse_answer(Script_Action& action, const Words& parts) {
   } else if (what == "picker" && (value == "none" || number_of(action.line, value) >= 0)) {
     action.question = Question::picker;
   } else {
-    bad_line(action.line, "no such answer \"" + what + " " + value + "\"");
+    bad_line(action.line, "no such answer " + quoted(what + " " + value));
   }
   action.text = value;
 }
@@ -130,11 +166,13 @@ Script_Action parse_line(int number, const std::string& line) {
     return action;
   }
   const auto known = kPlainActions.find(name);
-  if (known == kPlainActions.end()) bad_line(number, "unknown action \"" + name + "\"");
+  if (known == kPlainActions.end()) bad_line(number, "unknown action " + quoted(name));
   action.kind = known->second;
   const Words parts = split(line, 100);
-  if (parts.words.size() != arguments_of(action.kind) + 1) bad_line(number, "wrong number of words for " + name);
-  if (action.kind == Kind::key_f1 && parts.words[1] != "F1") bad_line(number, "no such key \"" + parts.words[1] + "\"");
+  if (parts.words.size() != arguments_of(action.kind) + 1) {
+    bad_line(number, "wrong number of words for " + name + " (" + usage_of(action.kind) + ")");
+  }
+  if (action.kind == Kind::key_f1 && parts.words[1] != "F1") bad_line(number, "no such key " + quoted(parts.words[1]));
   if (action.kind == Kind::click || action.kind == Kind::closeup || action.kind == Kind::select ||
       action.kind == Kind::slide) {
     action.id = number_of(number, parts.words[1]);
@@ -162,10 +200,12 @@ const char* question_name(Question question) {
 
 Dialog_Script Dialog_Script::parse(const std::string& text) {
   Dialog_Script script;
-  std::istringstream in(text);
+  constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  std::istringstream in(text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find('\0') != std::string::npos) bad_line(number, "a NUL byte is no text");
     if (split(line, 1).words.empty()) continue;
     script.m_actions.push_back(parse_line(number, line));
   }
