@@ -265,8 +265,8 @@ Plot_Error unknown_option(const std::string& option) {
   const std::string meant = exact != options.end() ? name : near_name(name, options);
   std::string text = "unknown option \"" + option + "\"";
   if (!meant.empty()) {
-    const auto index = static_cast<std::size_t>(std::find(options.begin(), options.end(), meant) - options.begin());
-    const bool valued = index < kFirstFlag && equals != std::string::npos;
+    const bool valued = equals != std::string::npos &&
+                        std::find(options.begin(), options.begin() + kFirstFlag, meant) != options.begin() + kFirstFlag;
     text += "; did you mean \"" + meant + (valued ? " " + option.substr(equals + 1) : "") + "\"?";
   }
   return Plot_Error{text + " (nivra-plot --help lists the options)"};
