@@ -149,7 +149,8 @@ void run_dialog_script(VX_Plotter_Definition& definition, const std::string& pat
     script.run(
         [&] {
           const bool ok = definition.CustomConfigure(nullptr);
-          std::printf("%sdialog: %s\n", out.str().c_str(), ok ? "OK" : "cancelled");
+          // A failed script closed the dialog itself: nobody cancelled it.
+          std::printf("%s%s", out.str().c_str(), script.failed() ? "" : ok ? "dialog: OK\n" : "dialog: cancelled\n");
           out.str("");
         },
         out);

@@ -166,6 +166,15 @@ TEST_F(Transfer_Test, AnExportCopyThatFailsLeavesTheTargetAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "korva402517.px_.tmp"));
 }
 
+TEST_F(Transfer_Test, AnExportIntoAFolderThatDoesNotExistSaysSoAndMakesNone) {
+  ok_first();
+  const auto missing = elsewhere_.path() / "not made" / "any.px_";
+  choose(missing);
+  session(paper_definition(360), [](CDlgCustomSettings&, Dialog_Driver& driver) { driver.click(1034); });
+  EXPECT_EQ(std::vector<std::u16string>{kNotExported + wide(missing.parent_path() / "korva402517.px_")}, messages());
+  EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+}
+
 TEST_F(Transfer_Test, AReadOnlyExportTargetIsLeftAlone) {
   ok_first();
   const auto target = elsewhere_.write("korva402517.px_", "read-only");

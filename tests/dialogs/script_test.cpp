@@ -156,6 +156,22 @@ TEST_F(Script_Run, AMessageWithNoAnswerWaitingStopsTheScriptAtItsLine) {
       << "nothing ran after the failing line, not even Cancel";
 }
 
+// An answer left over means the dialog did not go as the script expected:
+// the first one left is named at its line, once the dialogs have ended.
+TEST_F(Script_Run, AnAnswerNoQuestionTookIsAnError) {
+  lower_limit_on_typing();
+  EXPECT_EQ("message \"\" \"Enter no more than 2 characters.\"\n"
+            "error: line 3: no file dialog asked for the answer \"my file.px_\"",
+            run_script("answer message ok\n"
+                       "type 30 123\n"
+                       "answer file my file.px_\n"
+                       "ok\n"
+                       "cancel\n"
+                       "answer picker 3\n"));
+  EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results) << "the dialog ended as the script said";
+  EXPECT_EQ("error: line 2: no colour picker asked for the answer \"none\"", run_script("cancel\nanswer picker none\n"));
+}
+
 TEST_F(Script_Run, AnActionOnADisabledControlStopsTheScript) {
   const std::string out = run_script(
       "click 10\n"

@@ -55,6 +55,7 @@ TEST_F(Configure_Script, ShowsTheDialogAndReportsHowItEnded) {
   EXPECT_NE(std::string::npos, outcome.output.find("\n1031 static \"Quality Selection: Fast\" enabled visible\n"));
   EXPECT_NE(std::string::npos, outcome.output.find("\ndialog: OK\n"));
   EXPECT_EQ(std::string::npos, outcome.output.find("picture:")) << "no plot";
+  EXPECT_EQ(std::string::npos, outcome.output.find("dialog: cancelled")) << "the script closed it, no one cancelled";
 }
 
 TEST_F(Configure_Script, TheDialogShowsTheItemsGivenOnTheCommandLine) {
@@ -92,6 +93,7 @@ TEST_P(Failing_Scripts, StopWithOneLineAndNoPlot) {
   const std::string last_line = outcome.output.substr(outcome.output.rfind('\n', outcome.output.size() - 2) + 1);
   EXPECT_NE(std::string::npos, last_line.find(GetParam().error)) << outcome.output;
   EXPECT_EQ(std::string::npos, outcome.output.find("picture:")) << "no plot";
+  EXPECT_EQ(std::string::npos, outcome.output.find("dialog: cancelled")) << "the script closed it, no one cancelled";
 }
 INSTANTIATE_TEST_SUITE_P(
     Configure_Script, Failing_Scripts,
@@ -100,7 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    "script.txt: line 1: control 4711 is not in the dialog"},
                     Failing_Script{"DisabledControl", "click 1021\n", "script.txt: line 1: control 1021 is disabled"},
                     Failing_Script{"ActionWithNoDialogOpen", "ok\nshow\n", "script.txt: line 2: no dialog is open"},
-                    Failing_Script{"SnapshotWithoutFile", "snapshot\n", "line 1: snapshot needs a file name"}),
+                    Failing_Script{"SnapshotWithoutFile", "snapshot\n", "line 1: snapshot needs a file name"},
+                    Failing_Script{"ListClicked", "click 1012\n",
+                                   "line 1: control 1012 is a list, not a button; write select 1012 POSITION"},
+                    Failing_Script{"SlideWithoutHow", "slide 1012 3\n",
+                                   "line 1: wrong number of words for slide (slide ID POSITION mouse|keyboard)"},
+                    Failing_Script{"AnswerNeverAsked", "answer file settings.px_\nok\n",
+                                   "line 1: no file dialog asked for the answer \"settings.px_\""},
+                    Failing_Script{"ByteOrderMarkInsideALine", "show\n\xEF\xBB\xBFok\n",
+                                   "line 2: unknown action \"\xEF\xBB\xBFok\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A script is a file of text: a device could give endless text, a pipe none.
@@ -277,14 +287,17 @@ TEST_F(Configure_Script, OkFromSeveralProgramsAtOnceLeavesOneWritersWholeText) {
   std::vector<std::string> texts;
   std::string at_once;
   for (int writer = 0; writer < kWriters; ++writer) {
-    const auto script = staged_.dir().write("writer" + std::to_string(writer) + ".txt",
-                                            answers + "click 1032\ntype 1036 " + std::to_string(writer * 10 - 25) +
-                                                "\nok\nok\nopen\nok\nopen\nok\nopen\nok\n");
-    const std::string command = command_line(script);
-    const Command_Result alone = run_command(command);
+    const std::string name = "writer" + std::to_string(writer);
+    const std::string actions = "click 1032\ntype 1036 " + std::to_string(writer * 10 - 25) +
+                                "\nok\nok\nopen\nok\nopen\nok\nopen\nok\n";
+    const Command_Result alone = run_command(command_line(staged_.dir().write(name + "-alone.txt", actions)));
     ASSERT_EQ(0, alone.status) << alone.out;
     texts.push_back(settings_text());
-    at_once += "{ " + command + " >/dev/null || echo writer " + std::to_string(writer) + " failed; } & ";
+    // Alone, no save is refused: the spare answers are left, which is all
+    // a writer may complain of.
+    at_once += "{ " + command_line(staged_.dir().write(name + ".txt", answers + actions)) +
+               " | grep -v -e '^dialog: ' -e '^message ' -e 'no message box asked for the answer \"ok\"$'" +
+               " | sed 's/^/" + name + ": /'; } & ";
   }
   std::set<std::string> distinct(texts.begin(), texts.end());
   distinct.insert(defaults);

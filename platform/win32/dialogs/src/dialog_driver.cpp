@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_kind.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
 
@@ -18,19 +19,26 @@ Modal_Hook& modal_hook() {
 // whose notification changes what it draws again would otherwise run forever.
 constexpr int kMaxRedrawRounds = 64;
 
-std::u16string class_of(HWND window) {
-  WCHAR name[64];
-  const int length = GetClassNameW(window, name, 64);
-  return std::u16string(name, length > 0 ? length : 0);
-}
-
 std::string name_of(int id) { return "control " + std::to_string(id); }
 
-std::string kind_of(std::u16string_view class_name) {
+std::string article(const std::string& kind) { return kind.front() == 'e' ? "an " : "a "; }
+
+// The script's word for a control of that class.
+std::string kind_of_class(std::u16string_view class_name) {
   if (class_name == WC_BUTTONW) return "button";
   if (class_name == WC_COMBOBOXW) return "list";
   if (class_name == WC_EDITW) return "edit";
   return "slider";
+}
+
+// How a script acts on a control, for a line that took it for another kind.
+std::string action_on(HWND control, int id) {
+  const std::u16string name = class_of(control);
+  const std::string number = std::to_string(id);
+  if (name == WC_BUTTONW) return "click " + number;
+  if (name == WC_COMBOBOXW) return "select " + number + " POSITION";
+  if (name == WC_EDITW) return "type " + number + " TEXT";
+  return "slide " + number + " POSITION mouse|keyboard";
 }
 
 }  // namespace
@@ -40,7 +48,12 @@ bool Dialog_Driver::ended() const { return !IsWindow(m_dialog) || win32_test::di
 HWND Dialog_Driver::reachable(int id, LPCWSTR class_name) const {
   HWND control = GetDlgItem(m_dialog, id);
   if (!control) throw Script_Error(name_of(id) + " is not in the dialog");
-  if (class_of(control) != class_name) throw Script_Error(name_of(id) + " is no " + kind_of(class_name));
+  const std::string kind = kind_of(control);
+  if (kind == "group" || kind == "static") throw Script_Error(name_of(id) + " is a " + kind + ", which takes no action");
+  if (class_of(control) != class_name) {
+    throw Script_Error(name_of(id) + " is " + article(kind) + kind + ", not " + article(kind_of_class(class_name)) +
+                       kind_of_class(class_name) + "; write " + action_on(control, id));
+  }
   if (!(GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE)) throw Script_Error(name_of(id) + " is hidden");
   if (!IsWindowEnabled(control)) throw Script_Error(name_of(id) + " is disabled");
   return control;

@@ -305,6 +305,13 @@ void Dialog_Script::run(const std::function<void()>& open_dialog, std::ostream& 
     opened = true;
     open_dialog();
   }
+  // An answer nobody asked for means the dialog did not go as the script expected.
+  if (!m_failure && !m_answers.empty()) {
+    const Script_Action& unused = m_answers.front();
+    m_line = unused.line;
+    fail("no " + std::string(question_name(unused.question)) + " asked for the answer " +
+         quoted(unused.text));
+  }
   if (m_failure) throw Script_Error(*m_failure);
 }
 

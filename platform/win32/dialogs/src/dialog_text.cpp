@@ -2,18 +2,13 @@
 #include <sstream>
 #include <string>
 
+#include "control_kind.h"
 #include "win32/dialog_driver.h"
 #include "win32/text.h"
 
 namespace win32_dialogs {
 
 namespace {
-
-std::u16string class_of(HWND window) {
-  WCHAR name[64];
-  const int length = GetClassNameW(window, name, 64);
-  return std::u16string(name, length > 0 ? length : 0);
-}
 
 DWORD style_of(HWND window) { return static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)); }
 
@@ -38,6 +33,14 @@ const char* button_kind(DWORD style) {
   }
 }
 
+}  // namespace
+
+std::u16string class_of(HWND window) {
+  WCHAR name[64];
+  const int length = GetClassNameW(window, name, 64);
+  return std::u16string(name, length > 0 ? length : 0);
+}
+
 std::string kind_of(HWND control) {
   const std::u16string name = class_of(control);
   if (name == WC_BUTTONW) return button_kind(style_of(control));
@@ -47,6 +50,8 @@ std::string kind_of(HWND control) {
   if (name == WC_STATICW) return "static";
   return win32::to_utf8(name);
 }
+
+namespace {
 
 std::string entries_of(HWND list) {
   std::string entries;

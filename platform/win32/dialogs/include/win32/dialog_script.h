@@ -33,12 +33,16 @@ class Dialog_Script {
   // Runs the script: `open_dialog` opens the dialog and returns when it has
   // ended; it is called for the first opening and for each `open`. Messages,
   // file dialogs and `show` are written to `out`. Throws Script_Error for the
-  // first failing action, after every open dialog was cancelled.
+  // first failing action, after every open dialog was cancelled, and for
+  // an answer that no question took.
   void run(const std::function<void()>& open_dialog, std::ostream& out);
 
   // The next answer of that kind, for a question that `description` names;
   // with none waiting, the script fails and nothing is answered.
   std::optional<std::string> answer(Script_Action::Question question, const std::string& description);
+
+  // Whether an action failed: the dialog that ends then was not ended by the script.
+  bool failed() const { return m_failure.has_value(); }
 
  private:
   void act(Dialog_Driver& driver, const Script_Action& action);
