@@ -47,7 +47,7 @@ double cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void report(const Plot_Result& result, bool full_size) {
+void report(const Plot_Result& result, bool full_size, Terminal_Progress& progress) {
   // A device or a port is not read back: it may give endless data, or none.
   if (!std::filesystem::is_regular_file(result.printer_data)) {
     std::printf("printer data: %s (not a file; not decoded)\n", result.printer_data.string().c_str());
@@ -62,6 +62,7 @@ void report(const Plot_Result& result, bool full_size) {
   }
   printer_data::Stream stream;
   std::string error;
+  progress.decoding();
   if (!printer_data::decode(data, stream, error)) throw Plot_Error{error};
   std::size_t pages = 0;
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
@@ -70,7 +71,14 @@ void report(const Plot_Result& result, bool full_size) {
       const auto picture = result.folder / ("page-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png");
       const std::int32_t factor =
           full_size ? 1 : printer_data::scale_factor(page.width(), page.height(), printer_data::kPreviewSide);
-      if (!printer_data::write_png(picture.string(), page, error, factor)) throw Plot_Error{error};
+      const std::string name = picture.filename().string();
+      progress.writing(name, 0, 1);
+      const bool written = printer_data::write_png(picture.string(), page, error, factor,
+                                                   [&](std::int32_t done, std::int32_t rows) {
+                                                     progress.writing(name, done, rows);
+                                                   });
+      progress.clear();
+      if (!written) throw Plot_Error{error};
       std::printf("picture:      %s (%d x %d dots", picture.string().c_str(), page.width(), page.height());
       if (factor > 1) std::printf(", a pixel for %d x %d", factor, factor);
       std::printf(")\n");
@@ -162,16 +170,17 @@ void run_dialog_script(VX_Plotter_Definition& definition, const std::string& pat
   answer_message_boxes_on_the_terminal();
 }
 
-// The plot, which Ctrl-C or SIGTERM cancels; the progress line is ended
+// The plot, which Ctrl-C or SIGTERM cancels; the progress line is erased
 // before anything else is said.
 Plot_Result plot_until_cancelled(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
                                  VX_Plotter_Definition& definition, const Plot_Options& options,
-                                 const Drawing& drawing, bool& write_failed) {
-  Terminal_Progress progress;
+                                 const Drawing& drawing, Terminal_Progress& progress) {
+  struct Cleared {
+    Terminal_Progress& progress;
+    ~Cleared() { progress.clear(); }
+  } cleared{progress};
   const interruption::Plot_Running running;
-  const Plot_Result result = plot(driver, handler, definition, options, drawing, &progress);
-  write_failed = progress.write_failed();
-  return result;
+  return plot(driver, handler, definition, options, drawing, &progress);
 }
 
 struct Run_Options {
@@ -222,10 +231,10 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     if (!run_options.plot) return 0;
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
-    bool write_failed = false;
-    const Plot_Result result = plot_until_cancelled(driver, handler, *definition, options, drawing, write_failed);
+    Terminal_Progress progress;
+    const Plot_Result result = plot_until_cancelled(driver, handler, *definition, options, drawing, progress);
     if (interruption::received()) return interruption::interrupted();
-    if (write_failed) throw Plot_Error{result.printer_data.string() + ": the printer data could not be written"};
+    if (progress.write_failed()) throw Plot_Error{result.printer_data.string() + ": the printer data could not be written"};
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -235,7 +244,7 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     std::printf("plotted in    %.2f s (CPU %.2f s, %.1f MB/s of printer data, peak memory %.0f MB)\n",
                 elapsed.count(), cpu_seconds() - cpu_before, megabytes / elapsed.count(),
                 static_cast<double>(usage.ru_maxrss) / 1024);
-    report(result, options.full_size);
+    report(result, options.full_size, progress);
     return 0;
   } catch (const VX_Exception& error) {
     throw Plot_Error{describe(error)};

@@ -1,5 +1,6 @@
 #include "plot_job.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,7 +138,7 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
 
 Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
                  VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
-                 VX_Progress* progress) {
+                 Terminal_Progress* progress) {
   const std::filesystem::path output = std::filesystem::absolute(options.output);
   const bool to_folder = is_folder(output);
   std::filesystem::create_directories(to_folder ? output : output.parent_path());
@@ -151,7 +152,12 @@ Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_H
   VX_Document_Info info(u"plot");
   const std::filesystem::path printer_data = to_folder ? output / VX_Plotter_IO::port_file_name : output;
   device->begin_picture(&info);
+  if (progress) progress->drawing();
   draw(*device);
+  // The device polls once a row of its page as it sends it, and once a
+  // recorded row for each further copy (to a folder; a file gets one).
+  const long rows = device->current_renderer_options().window_size().y;
+  if (progress) progress->sending(rows * (to_folder ? std::max(options.copies, 1) : 1));
   try {
     device->end_picture();
   } catch (const VX_Error& error) {

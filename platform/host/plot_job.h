@@ -13,6 +13,7 @@
 #include "nivra/plotter_definition.h"
 #include "nivra/plotter_device_data.h"
 #include "plotter_driver.h"
+#include "terminal_progress.h"
 
 struct Plot_Options {
   std::string media = "A4_Roll_Paper_Portrait";
@@ -43,9 +44,10 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
                                                    const VX_Smart_Pointer<VX_Error_Handler>& handler);
 // Applies the options to the definition's configuration and shoebox.
 void configure(VX_Plotter_Definition& definition, const Plot_Options& options);
-// Runs one picture through a new device; the progress object may be null.
+// Runs one picture through a new device, told to the progress object, when
+// there is one, as it goes.
 Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
                  VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
-                 VX_Progress* progress);
+                 Terminal_Progress* progress);
 // A VX_Exception as one line, while the driver's language resources are loaded.
 std::string describe(const VX_Exception& error);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,8 +80,11 @@ void render(const Page& page, Row_Function row);
 
 // Files appear under their name only when written whole; false with a
 // message otherwise. A picture may be scaled down by a whole factor (see
-// render_scaled).
-bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor = 1);
+// render_scaled). `rows_written`, when given, is told after each row of the
+// picture how many of how many are written.
+using Rows_Written = std::function<void(std::int32_t done, std::int32_t rows)>;
+bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor = 1,
+               const Rows_Written& rows_written = nullptr);
 bool write_summary(const std::string& path, const Stream& stream, std::string& error);
 // The host program's pictures fit within this many pixels unless asked for full size.
 inline constexpr std::int32_t kPreviewSide = 3000;

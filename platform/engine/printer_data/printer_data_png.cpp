@@ -7,13 +7,20 @@
 namespace printer_data {
 
 // The picture, scaled down by a whole factor (see render_scaled).
-bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor) {
+bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor,
+               const Rows_Written& rows_written) {
   if (page.width() == 0 || page.height() == 0) return error = "the page has no band", false;
   const std::int32_t scale = std::max(factor, 1);
+  const std::int32_t rows = scaled_size(page.height(), scale);
   png::Writer picture;
-  const bool opened = picture.open(path, std::uint32_t(scaled_size(page.width(), scale)),
-                                   std::uint32_t(scaled_size(page.height(), scale)));
-  if (opened) render_scaled(page, scale, [&](const std::uint8_t* row) { picture.write_row(row); });
+  const bool opened = picture.open(path, std::uint32_t(scaled_size(page.width(), scale)), std::uint32_t(rows));
+  std::int32_t done = 0;
+  if (opened) {
+    render_scaled(page, scale, [&](const std::uint8_t* row) {
+      picture.write_row(row);
+      if (rows_written) rows_written(++done, rows);
+    });
+  }
   if (!opened || !picture.finish()) return error = picture.error(), false;
   return true;
 }
