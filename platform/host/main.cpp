@@ -234,7 +234,11 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     Terminal_Progress progress;
     const Plot_Result result = plot_until_cancelled(driver, handler, *definition, options, drawing, progress);
     if (interruption::received()) return interruption::interrupted();
-    if (progress.write_failed()) throw Plot_Error{result.printer_data.string() + ": the printer data could not be written"};
+    if (progress.write_failed()) {
+      const std::string& reason = progress.write_error();
+      throw Plot_Error{"the printer data could not be written: " +
+                       (reason.empty() ? result.printer_data.string() : reason)};
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

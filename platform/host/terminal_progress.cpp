@@ -34,6 +34,10 @@ int Terminal_Progress::status(int code) {
 
 bool Terminal_Progress::cancelled() const { return interruption::received() != 0; }
 
+void Terminal_Progress::output_failed(const char* reason) {
+  if (m_write_error.empty() && reason) m_write_error = reason;
+}
+
 void Terminal_Progress::drawing() {
   m_phase = Phase::drawing;
   m_polls = 0;

@@ -27,7 +27,10 @@ class Terminal_Progress : public VX_Progress {
 
   int status(int code) override;
   bool cancelled() const override;
+  void output_failed(const char* reason) override;
   bool write_failed() const { return m_write_failed; }
+  // The first reason the output object gave, if any.
+  const std::string& write_error() const { return m_write_error; }
 
   // The page is being drawn: polls count drawing calls.
   void drawing();
@@ -53,4 +56,5 @@ class Terminal_Progress : public VX_Progress {
   long m_whole = 0;
   int m_percent = -1;
   bool m_write_failed = false;
+  std::string m_write_error;
 };

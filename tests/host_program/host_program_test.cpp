@@ -105,8 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directories(s.out() / "printer-data.txt");
                      }},
         // 50 kB of printer data fit, a copy takes 360 kB; the plot stops at the first write that fails.
-        Refused_Plot{"DiskFullWithManyCopies", "--copies 1000", "printer-port.prn: the printer data could not be written",
-                     [](Setting& s) { s.edit_capability_file("", ""); }, 100}),
+        Refused_Plot{"DiskFullWithManyCopies", "--copies 1000",
+                     "the printer data could not be written: ", [](Setting& s) { s.edit_capability_file("", ""); }, 100},
+        // A device that takes no data: the first write fails, and the system says why.
+        Refused_Plot{"DeviceThatTakesNothing", "--output /dev/full",
+                     "the printer data could not be written: /dev/full: No space left on device"}),
     [](const testing::TestParamInfo<Refused_Plot>& info) { return std::string(info.param.name); });
 
 // Transcribed from the model's capability file.

@@ -73,7 +73,8 @@ TEST(Whole_Files, AFullDiskLeavesTheEarlierRunsFilesAsTheyWere) {
 
   const Command_Result result = setting.plot("--copies 1000", 100);
   EXPECT_EQ(1, result.status);
-  EXPECT_EQ("nivra-plot: " + (setting.out() / "printer-port.prn").string() + ": the printer data could not be written\n",
+  EXPECT_EQ("nivra-plot: the printer data could not be written: " + (setting.out() / "printer-port.prn").string() +
+                ": File too large\n",
             result.err);
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
   for (const auto& [name, content] : setting.plot_files()) EXPECT_TRUE(before.at(name) == content) << name << " changed";

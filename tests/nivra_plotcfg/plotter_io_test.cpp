@@ -24,7 +24,9 @@ namespace {
 class Host_Progress : public VX_Progress {
  public:
   bool cancelled() const override { return user_cancelled; }
+  void output_failed(const char* reason) override { reasons.push_back(reason); }
   bool user_cancelled = false;
+  std::vector<std::string> reasons;
 };
 
 // An output object writing to one file, with a progress object listening.
@@ -64,6 +66,7 @@ struct Job_End {
   bool ended;  // else the output object goes without ending the job
   const char* content;
   std::vector<int> status_calls;
+  const char* reason = nullptr;  // told to the progress object, after the file's path
 };
 
 void PrintTo(const Job_End& end, std::ostream* out) { *out << end.name; }
@@ -85,6 +88,8 @@ TEST_P(Job_Ends, ReplaceTheFileOnlyWithAWholeJob) {
   EXPECT_EQ(end.content, content(file));
   EXPECT_TRUE(temporaries_in(dir.path()).empty());
   EXPECT_EQ(end.status_calls, nivra_test::progress_status_calls());
+  EXPECT_EQ(end.reason ? std::vector<std::string>{file.string() + ": " + end.reason} : std::vector<std::string>{},
+            progress.reasons);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         Job_End{"AWriteFellShort", [](Host_Progress&) { nivra_test::output_take_short_write(2); }, true, "earlier", {}},
         Job_End{"CancelledByTheUser", [](Host_Progress& p) { p.user_cancelled = true; }, true, "earlier", {}},
         // The data wait in the buffer until the end of the job finds the disk full.
-        Job_End{"ACommitThatFails", [](Host_Progress&) { win32_test::set_disk_space(2); }, true, "earlier", {2}},
+        Job_End{"ACommitThatFails", [](Host_Progress&) { win32_test::set_disk_space(2); }, true, "earlier", {2},
+                "No space left on device"},
         Job_End{"NeverEnded", [](Host_Progress&) {}, false, "earlier", {}}),
     [](const testing::TestParamInfo<Job_End>& info) { return std::string(info.param.name); });
 
@@ -106,6 +112,16 @@ TEST_F(Plotter_IO, ACloseThatCannotWriteIsAShortWrite) {
   EXPECT_EQ(4u, io->write("data", 4)) << "taken into the buffer";
   io->end_job();
   EXPECT_EQ(std::vector<int>{2}, nivra_test::progress_status_calls());
+  EXPECT_EQ(std::vector<std::string>{"/dev/full: No space left on device"}, progress.reasons);
+}
+
+// A write that the system refuses says why, as soon as it fails.
+TEST_F(Plotter_IO, AWriteThatFailsSaysWhy) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  open("/dev/full");
+  const std::vector<char> data(1 << 20, 'x');  // more than the buffer holds
+  EXPECT_EQ(0u, io->write(data.data(), DWORD(data.size())));
+  EXPECT_EQ(std::vector<std::string>{"/dev/full: No space left on device"}, progress.reasons);
 }
 
 // A port or device is written as it is: there is no earlier content to keep.

@@ -26,6 +26,11 @@ VX_Smart_Pointer<VX_Planora_Shoebox> product_of(const VX_Plotter_Definition* def
   return shoebox ? shoebox->get_product_shoebox() : VX_Smart_Pointer<VX_Planora_Shoebox>();
 }
 
+VX_Progress* progress_of(const VX_Plotter_Definition* definition) {
+  const auto product = product_of(definition);
+  return product ? product->get_progress() : nullptr;
+}
+
 }  // namespace
 
 VX_Plotter_IO::VX_Plotter_IO(VX_Smart_Pointer<VX_Error_Handler> handler) : m_error_handler(handler) {}
@@ -55,13 +60,15 @@ bool VX_Plotter_IO::is_usable() const { return m_file != nullptr && !nivra_plotc
 void VX_Plotter_IO::end_job() {
   if (!m_file) return;
   const std::unique_ptr<win32::Whole_File> file = std::move(m_file);
-  const auto product = product_of(m_definition);
-  VX_Progress* progress = product ? product->get_progress() : nullptr;
+  VX_Progress* progress = progress_of(m_definition);
   if (m_cut_short || (progress && progress->cancelled())) {
     file->abandon();
     return;
   }
-  if (!file->commit() && progress) progress->status(2);
+  if (!file->commit() && progress) {
+    progress->output_failed(file->error().c_str());
+    progress->status(2);
+  }
 }
 
 DWORD VX_Plotter_IO::write(const void* data, DWORD length) {
@@ -69,5 +76,7 @@ DWORD VX_Plotter_IO::write(const void* data, DWORD length) {
   const DWORD wanted = nivra_plotcfg::output_accepts(length);
   const DWORD taken = m_file->write(data, wanted) ? wanted : 0;
   if (taken != length) m_cut_short = true;
+  VX_Progress* progress = progress_of(m_definition);
+  if (!m_file->ok() && progress) progress->output_failed(m_file->error().c_str());
   return taken;
 }

@@ -10,6 +10,8 @@ int VX_Progress::status(int code) { return nivra_plotcfg::progress_aborts(code) 
 
 bool VX_Progress::cancelled() const { return false; }
 
+void VX_Progress::output_failed(const char*) {}
+
 VX_Planora_Shoebox::~VX_Planora_Shoebox() = default;
 
 VX_Planora_Shoebox* VX_Planora_Shoebox::clone() const { return nivra_plotcfg::copy_of(*this); }

@@ -16,6 +16,9 @@ class VX_Progress : public VX_Object {
   // object asks before it keeps a job. An abort that status(0) answers for
   // another reason is no cancel.
   virtual bool cancelled() const;
+  // Host side: why the host's output object could not write the printer
+  // data ("path: reason"), told before the write or commit reports it.
+  virtual void output_failed(const char* reason);
 };
 
 class VX_Planora_Shoebox : public VX_Object {
