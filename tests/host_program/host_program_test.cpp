@@ -15,6 +15,7 @@
 #include "staged_plugin.h"
 #include "temp_dir.h"
 #include "terminal_progress.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -148,6 +149,25 @@ TEST(Host_Program, PassesItemValuesBeyondTheirCapabilityOn) {
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "page-1-1.png"));
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "printer-data.txt"));
+}
+
+// The plug-in can only say that its output cannot be used; the host names
+// the file and the system's reason.
+TEST(Host_Program, AnOutputFolderTheUserMayNotWriteIsNamedWithTheReason) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  std::filesystem::create_directories(setting.out());
+  unprivileged::give(setting.dir.path());
+  unprivileged::give(setting.staged.folder().parent_path());
+  std::filesystem::permissions(setting.out(), std::filesystem::perms(0555));
+  unprivileged::run([&] {
+    const Command_Result result = setting.plot("");
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("nivra-plot: the printer data cannot be written: " + (setting.out() / "printer-port.prn").string() +
+                  ": Permission denied\n",
+              result.err);
+  });
+  std::filesystem::permissions(setting.out(), std::filesystem::perms(0755));
 }
 
 // Nothing here asks for the test record of progress calls: a normal run's polls are not kept.
