@@ -18,6 +18,15 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 
 constexpr char kLine[] = "nivra-plot: interrupted\n";
 
+// The file to remove as well; written only while no signal is taken.
+char g_remove[4096];
+std::atomic<bool> g_remove_set{false};
+
+void remove_files() {
+  win32::remove_temporary_files();
+  if (g_remove_set.load()) unlink(g_remove);
+}
+
 // Once, though a signal may come while the program leaves after a cancel.
 void say_interrupted() {
   if (g_said.exchange(true)) return;
@@ -28,7 +37,7 @@ void say_interrupted() {
 void on_signal(int number) {
   int none = 0;
   if (g_plot_running.load() && g_received.compare_exchange_strong(none, number)) return;
-  win32::remove_temporary_files();
+  remove_files();
   say_interrupted();
   _exit(128 + number);
 }
@@ -55,8 +64,16 @@ Plot_Running::Plot_Running() { g_plot_running.store(true); }
 // A signal from now on leaves at once; one taken before is seen by received().
 Plot_Running::~Plot_Running() { g_plot_running.store(false); }
 
+void remove_when_leaving(const std::string& path) {
+  g_remove_set.store(false);
+  if (path.empty() || path.size() >= sizeof g_remove) return;
+  path.copy(g_remove, path.size());
+  g_remove[path.size()] = 0;
+  g_remove_set.store(true);
+}
+
 int interrupted() {
-  win32::remove_temporary_files();
+  remove_files();
   say_interrupted();
   return 128 + received();
 }

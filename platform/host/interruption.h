@@ -6,6 +6,8 @@
 // standard error and the exit status is 128 + the signal.
 #pragma once
 
+#include <string>
+
 namespace interruption {
 
 // Installs the handlers, except for a signal that the program was started
@@ -23,6 +25,10 @@ class Plot_Running {
   Plot_Running(const Plot_Running&) = delete;
   Plot_Running& operator=(const Plot_Running&) = delete;
 };
+
+// A file that the program removes when it leaves at a signal, as it removes
+// the temporaries; one at a time, "" for none.
+void remove_when_leaving(const std::string& path);
 
 // After a cancelled plot: removes the temporaries, says so on the standard
 // error and answers the exit status.

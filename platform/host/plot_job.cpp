@@ -1,10 +1,14 @@
 #include "plot_job.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "interruption.h"
 #include "nivra/caps_loader.h"
 #include "nivra/exception.h"
 #include "near_name.h"
@@ -62,6 +66,43 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
     }
   }
 }
+
+// The earlier printer data under a second name while a plot runs. The
+// output object puts every job that the device ends under the name, and a
+// device that fails ends its job too, with what it sent so far (maybe
+// nothing): a failed plot puts the earlier data back.
+class Earlier_Printer_Data {
+ public:
+  explicit Earlier_Printer_Data(const std::filesystem::path& name) {
+    std::error_code none;
+    if (!std::filesystem::is_regular_file(name, none)) return;  // a device, or nothing yet
+    m_file = std::filesystem::canonical(name, none);  // the output object replaces the file a link names
+    if (none) return;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(getpid()));  // a temporary's name
+    m_kept = m_file.string() + suffix;
+    if (link(m_file.c_str(), m_kept.c_str()) != 0) {
+      m_kept.clear();  // a folder that takes no new name: nothing can be kept
+      return;
+    }
+    interruption::remove_when_leaving(m_kept);
+  }
+  ~Earlier_Printer_Data() {
+    if (m_kept.empty()) return;
+    unlink(m_kept.c_str());  // still there when the job was dropped: it is the earlier file
+    interruption::remove_when_leaving("");
+  }
+  Earlier_Printer_Data(const Earlier_Printer_Data&) = delete;
+  Earlier_Printer_Data& operator=(const Earlier_Printer_Data&) = delete;
+
+  void put_back() {
+    if (!m_kept.empty()) rename(m_kept.c_str(), m_file.c_str());
+  }
+
+ private:
+  std::filesystem::path m_file;
+  std::string m_kept;
+};
 
 }  // namespace
 
@@ -151,6 +192,7 @@ Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_H
   device->establish_configuration();
   VX_Document_Info info(u"plot");
   const std::filesystem::path printer_data = to_folder ? output / VX_Plotter_IO::port_file_name : output;
+  Earlier_Printer_Data earlier(printer_data);
   device->begin_picture(&info);
   if (progress) progress->drawing();
   draw(*device);
@@ -161,6 +203,7 @@ Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_H
   try {
     device->end_picture();
   } catch (const VX_Error& error) {
+    earlier.put_back();
     // The output object only says that it cannot be used; which file, and
     // why, is the host's to tell.
     if (std::u16string(error.second_text()) != u"m_plotter_io") throw;

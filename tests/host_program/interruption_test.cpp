@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ TEST_P(Handler_Cases, LeaveAtOnceWithoutTemporaries) {
         if (GetParam().plot_running) running.emplace();
         win32::Whole_File file((dir.path() / "page.png").string());
         file.write("partly", 6);
+        // The earlier printer data, kept under a second name while a plot runs.
+        const std::filesystem::path kept = dir.path() / "printer-port.prn.tmp-0000abcd";
+        std::ofstream(kept) << "earlier";
+        interruption::remove_when_leaving(kept.string());
         for (int signal : GetParam().signals) raise(signal);
         std::exit(0);
       },

@@ -63,6 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::filesystem::path& at) { return std::filesystem::is_directory(at); }}),
     [](const testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
 
+// The device fails before it sends anything: the printer data of the
+// earlier run are no less whole than before.
+TEST(Whole_Files, APlotThatFailsBeforeSendingLeavesTheEarlierRunsFiles) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status);
+  const auto before = setting.plot_files();
+  std::filesystem::create_directory(setting.out() / "korva.cpy");
+
+  const Command_Result result = setting.plot("--copies 2");
+  EXPECT_EQ(1, result.status);
+  EXPECT_NE(std::string::npos, result.err.find("korva.cpy: is a folder")) << result.err;
+  for (const auto& [name, content] : setting.plot_files()) EXPECT_TRUE(before.at(name) == content) << name << " changed";
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+}
+
 // 50 kB of printer data fit, a copy takes 360 kB: the plot stops at the
 // first write that fails, and the earlier run's files stay.
 TEST(Whole_Files, AFullDiskLeavesTheEarlierRunsFilesAsTheyWere) {
