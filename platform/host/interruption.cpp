@@ -28,9 +28,14 @@ void remove_files() {
 }
 
 // Once, though a signal may come while the program leaves after a cancel.
+// Whether the standard error is a terminal, where a progress line may stand.
+std::atomic<bool> g_terminal{false};
+
 void say_interrupted() {
   if (g_said.exchange(true)) return;
-  const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  constexpr char kErase[] = "\r\x1b[K";
+  ssize_t written = g_terminal.load() ? write(STDERR_FILENO, kErase, sizeof kErase - 1) : 0;
+  written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   static_cast<void>(written);  // nothing is left to tell of a failure
 }
 
@@ -45,6 +50,7 @@ void on_signal(int number) {
 }  // namespace
 
 void install() {
+  g_terminal.store(isatty(STDERR_FILENO) == 1);
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);

@@ -2,6 +2,7 @@
 // it as the host's plot system does, configures a plotter from the model's
 // capability file, plots the sample sheet through the driver's print-time
 // device and turns the printer data into pictures.
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -366,6 +367,10 @@ int main(int argc, char** argv) {
   run_options.plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
   Drawing drawing = draw_sample_sheet;
   interruption::install();
+  // A pipe whose reader left is a failed write, told as one, not a silent end.
+  signal(SIGPIPE, SIG_IGN);
+  // What was printed stays printed when a signal ends the program.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   answer_message_boxes_on_the_terminal();
   try {
     if (!read_options(argc, argv, options, run_options, drawing)) {

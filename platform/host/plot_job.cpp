@@ -78,8 +78,8 @@ class Earlier_Printer_Data {
     if (!std::filesystem::is_regular_file(name, none)) return;  // a device, or nothing yet
     m_file = std::filesystem::canonical(name, none);  // the output object replaces the file a link names
     if (none) return;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(getpid()));  // a temporary's name
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".earlier.tmp-%08x", static_cast<unsigned>(getpid()));
     m_kept = m_file.string() + suffix;
     if (link(m_file.c_str(), m_kept.c_str()) != 0) {
       m_kept.clear();  // a folder that takes no new name: nothing can be kept

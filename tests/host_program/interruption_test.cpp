@@ -68,6 +68,8 @@ TEST_P(Interruptions, LeaveTheEarlierRunsFilesAsTheyWere) {
     const bool changed = std::count(interruption.changed.begin(), interruption.changed.end(), name) > 0;
     EXPECT_EQ(changed, before.at(name) != content) << name;
   }
+  // What was said of the plot before the signal stays said, though the output is a file.
+  EXPECT_EQ(interruption.changed.empty(), result.out.find("plotted in ") == std::string::npos) << result.out;
 }
 
 const std::string kLongPlot = "--media A0_Roll_Paper_Portrait --dpi 720 --drawing lines";

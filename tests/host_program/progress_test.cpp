@@ -1,6 +1,7 @@
 // What the host program shows of a plot as it goes.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,17 +104,24 @@ TEST(Terminal_Progress, ShowsNothingElsewhere) {
 }
 
 // Everything a command writes to a terminal (its standard output and error),
-// and its exit status.
-Command_Result on_a_terminal(const std::string& command) {
+// and its exit status; Ctrl-C once it has written `interrupt_at`.
+Command_Result on_a_terminal(const std::string& command, const std::string& interrupt_at = "") {
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   Command_Result result;
   char buffer[4096];
-  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) result.out.append(buffer, std::size_t(got));
+  bool interrupted = false;
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) {
+    result.out.append(buffer, std::size_t(got));
+    if (!interrupt_at.empty() && !interrupted && result.out.find(interrupt_at) != std::string::npos) {
+      kill(child, SIGINT);
+      interrupted = true;
+    }
+  }
   close(terminal);
   int status = 0;
   waitpid(child, &status, 0);
@@ -137,6 +145,17 @@ TEST(Host_Program_Progress, OnATerminalShowsEachStepAndErasesItBeforeEachResult)
     EXPECT_TRUE(result.out.compare(at - 4, 4, kErase) == 0 || result.out.compare(at - 2, 2, "\r\n") == 0)
         << "\"" << line << "\" starts a line of its own: " << result.out.substr(at - 40, 40);
   }
+}
+
+TEST(Host_Program_Progress, AnInterruptionErasesTheLineBeforeSayingSo) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const Command_Result result =
+      on_a_terminal(setting.command_line("--media A2_Roll_Paper_Portrait --dpi 720 --full-size"), "writing page-1-1.png, 1%");
+  EXPECT_EQ(130, result.status) << result.out;
+  const std::size_t said = result.out.find("nivra-plot: interrupted");
+  ASSERT_NE(std::string::npos, said) << result.out;
+  EXPECT_EQ(kErase, result.out.substr(said - 4, 4)) << result.out.substr(said > 40 ? said - 40 : 0);
 }
 
 TEST(Host_Program_Progress, ElsewhereThePlotSaysNothingButItsResult) {

@@ -1,9 +1,13 @@
 // The host program's files appear only when written whole: whatever lies
 // beside them does not redirect or block a plot, and a plot that fails
 // leaves the earlier files as they were.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +81,35 @@ TEST(Whole_Files, APlotThatFailsBeforeSendingLeavesTheEarlierRunsFiles) {
   EXPECT_NE(std::string::npos, result.err.find("korva.cpy: is a folder")) << result.err;
   for (const auto& [name, content] : setting.plot_files()) EXPECT_TRUE(before.at(name) == content) << name << " changed";
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+}
+
+// A pipe is a port: one that nothing reads is refused at once, one whose
+// reader leaves part way is a failed write, each told as such.
+TEST(Whole_Files, APipeWithoutAReaderOrWhoseReaderLeavesIsAFailedWrite) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path port = setting.dir.path() / "port";
+  ASSERT_EQ(0, mkfifo(port.c_str(), 0600));
+  const std::string plot = setting.command_line("--output " + quoted(port.string()));
+  const Command_Result unread = run_command(plot);
+  EXPECT_EQ(1, unread.status);
+  EXPECT_EQ("nivra-plot: the printer data cannot be written: " + port.string() + ": nothing reads from the pipe\n",
+            unread.err);
+
+  const int reader = open(port.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the plot holds no reading end
+  ASSERT_GE(reader, 0);
+  Started_Command started(plot);
+  std::size_t taken = 0;
+  char buffer[1000];
+  started.wait_for([&] {
+    const ssize_t got = read(reader, buffer, sizeof buffer - taken % sizeof buffer);
+    if (got > 0) taken += std::size_t(got);
+    return taken >= sizeof buffer;
+  }, std::chrono::seconds(300));
+  close(reader);
+  const Command_Result cut = started.finish(std::chrono::seconds(300));
+  EXPECT_EQ(1, cut.status);
+  EXPECT_EQ("nivra-plot: the printer data could not be written: " + port.string() + ": Broken pipe\n", cut.err);
 }
 
 // 50 kB of printer data fit, a copy takes 360 kB: the plot stops at the

@@ -273,6 +273,7 @@ TEST_P(Decode_Command, ExitsWithTheStreamsStatus) {
   EXPECT_EQ(run.status, result.status) << result.err;
   EXPECT_NE(std::string::npos, result.out.find(run.printed)) << result.out;
   EXPECT_EQ(run.status != 0, std::count(result.err.begin(), result.err.end(), '\n') == 1) << result.err;
+  if (run.status != 0) EXPECT_EQ(0u, result.err.rfind("kx-decode: ", 0)) << result.err;
   EXPECT_EQ(run.picture, std::filesystem::exists(dir.path() / "page-1-1.png"));
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(dir.path()));
 }
@@ -323,7 +324,23 @@ TEST(Decode_Command, RefusesWhatIsNotAFile) {
   const TempDir dir;
   const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(dir.path().string()));
   EXPECT_EQ(1, result.status);
-  EXPECT_EQ(dir.path().string() + ": cannot be read (missing, or not a regular file)\n", result.err);
+  EXPECT_EQ("kx-decode: " + dir.path().string() + ": cannot be read (missing, or not a regular file)\n", result.err);
+}
+
+// What cannot be written is one line naming it and why.
+TEST(Decode_Command, APictureOrSummaryThatCannotBeWrittenIsNamed) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  const std::string decode =
+      quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(dir.write("data.prn", std::string(stream.begin(), stream.end())).string());
+  const std::filesystem::path missing = dir.path() / "no such folder" / "P";
+  const Command_Result picture = run_command(decode + " " + quoted(missing.string()));
+  EXPECT_EQ(1, picture.status);
+  EXPECT_EQ("kx-decode: " + missing.string() + "-1-1.png: No such file or directory\n", picture.err);
+
+  // A reader that leaves before the summary is written.
+  const Command_Result summary = run_command("(sleep 0.2; " + decode + "; echo \"status $?\" >&2) | true");
+  EXPECT_EQ("kx-decode: the summary could not be written\nstatus 1\n", summary.err);
 }
 
 // A page of noise whose picture (about 3 kB) is written by the final flush alone.

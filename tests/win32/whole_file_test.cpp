@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "temp_dir.h"
@@ -267,6 +268,38 @@ TEST_F(Whole_File_Test, ADeviceIsWrittenAsAStreamAndNeverReplaced) {
   std::string error;
   EXPECT_TRUE(replace("/dev/null", "new text", &error)) << error;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A pipe is a port: written as a stream when something reads it, refused at
+// once when nothing does, rather than waiting for a reader that never comes.
+TEST_F(Whole_File_Test, APipeIsWrittenWhileReadAndRefusedWithoutAReader) {
+  const fs::path pipe = dir_.path() / "port";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  {
+    win32::Whole_File unread(pipe.string());
+    EXPECT_FALSE(unread.ok());
+    EXPECT_EQ(pipe.string() + ": nothing reads from the pipe", unread.error());
+  }
+  const std::string text(1 << 20, 'x');  // more than the pipe holds: the writer must wait for the reader
+  std::string read_back;
+  std::thread reader([&] {
+    std::ifstream in(pipe, std::ios::binary);
+    read_back.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  bool written = false;
+  for (int attempt = 0; attempt < 500 && !written; ++attempt) {  // until the reader has opened its end
+    win32::Whole_File file(pipe.string());
+    if (!file.ok()) {
+      usleep(10000);
+      continue;
+    }
+    written = file.write(text.data(), text.size()) && file.commit();
+    EXPECT_TRUE(written) << file.error();
+    break;
+  }
+  reader.join();
+  EXPECT_TRUE(read_back == text) << read_back.size() << " bytes read";
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(Whole_File_Test, TheLiveTemporariesCanBeRemovedAtOnce) {

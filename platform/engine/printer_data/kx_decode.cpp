@@ -56,7 +56,7 @@ bool read_file(const char* path, std::vector<std::uint8_t>& data) {
 int decode_file(int argc, char** argv) {
   std::vector<std::uint8_t> data;
   if (!read_file(argv[1], data)) {
-    std::fprintf(stderr, "%s: cannot be read (missing, or not a regular file)\n", argv[1]);
+    std::fprintf(stderr, "kx-decode: %s: cannot be read (missing, or not a regular file)\n", argv[1]);
     return 1;
   }
   printer_data::Stream stream;
@@ -64,7 +64,7 @@ int decode_file(int argc, char** argv) {
   if (!printer_data::decode(data, stream, error)) {
     // What was read before the fault is still shown; the exit status says the stream is broken.
     if (!stream.jobs.empty()) std::fputs(printer_data::summary(stream).c_str(), stdout);
-    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "kx-decode: %s: %s\n", argv[1], error.c_str());
     return 1;
   }
   std::fputs(printer_data::summary(stream).c_str(), stdout);
@@ -73,7 +73,9 @@ int decode_file(int argc, char** argv) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p) {
       const std::string path = std::string(argv[2]) + "-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png";
       if (!printer_data::write_png(path, stream.jobs[j].pages[p], error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        // The file services' reasons name the file already.
+        if (error.rfind(path + ": ", 0) != 0) error = path + ": " + error;
+        std::fprintf(stderr, "kx-decode: %s\n", error.c_str());
         return 1;
       }
       std::printf("picture: %s\n", path.c_str());
@@ -95,10 +97,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   install_signal_handlers();
+  signal(SIGPIPE, SIG_IGN);                   // a reader that left is a failed write, told as one
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // what was printed stays printed at a signal
   try {
     return decode_file(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: not enough memory to decode it\n", argv[1]);
+    std::fprintf(stderr, "kx-decode: %s: not enough memory to decode it\n", argv[1]);
     return 1;
   }
 }

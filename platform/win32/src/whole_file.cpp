@@ -155,8 +155,16 @@ Whole_File::Whole_File(const std::string& path) : m_path(path) {
   }
   if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode))) {
     m_mode = Mode::stream;
-    m_fd = open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (m_fd < 0) fail(errno);
+    // A pipe that nothing reads would hold the open for ever.
+    const int no_wait = S_ISFIFO(old.st_mode) ? O_NONBLOCK : 0;
+    m_fd = open(m_target.c_str(), O_WRONLY | O_CLOEXEC | no_wait);
+    if (m_fd < 0) {
+      const bool no_reader = no_wait && errno == ENXIO;
+      fail(errno);
+      if (no_reader) m_error = m_path + ": nothing reads from the pipe";
+    } else if (no_wait) {
+      fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    }
     return;
   }
   if (exists && !S_ISREG(old.st_mode)) {
