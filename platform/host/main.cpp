@@ -308,7 +308,10 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
     if (std::find(std::begin(kOptions), std::begin(kOptions) + kFirstFlag, option) == std::begin(kOptions) + kFirstFlag) {
       throw unknown_option(option);
     }
-    if (i + 1 >= argc) throw Plot_Error{option + " needs a value"};
+    // An option where the value should be means the value was left out.
+    if (i + 1 >= argc || std::find(std::begin(kOptions), std::end(kOptions), std::string(argv[i + 1])) != std::end(kOptions)) {
+      throw Plot_Error{option + " needs a value" + (i + 1 < argc ? std::string(" before ") + argv[i + 1] : "")};
+    }
     const std::string value = argv[++i];
     if (option == "--media") {
       options.media = value;

@@ -1,6 +1,7 @@
 #include "near_name.h"
 
 #include <algorithm>
+#include <cctype>
 
 std::size_t edit_distance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
@@ -17,11 +18,28 @@ std::size_t edit_distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+}  // namespace
+
 std::string near_name(const std::string& name, const std::vector<std::string>& names) {
+  constexpr std::size_t kFarthest = 2;
+  std::string nearest;
+  std::size_t least = kFarthest + 1;
   for (const std::string& candidate : names) {
-    if (edit_distance(name, candidate) <= 2) return candidate;
+    // A slip of the shift key is no letter off.
+    const std::size_t distance = edit_distance(lower(name), lower(candidate));
+    if (distance < least) {
+      least = distance;
+      nearest = candidate;
+    }
   }
-  return {};
+  return nearest;
 }
 
 std::string choices_hint(const std::string& name, const std::vector<std::string>& names, const std::string& what) {

@@ -182,7 +182,10 @@ Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_H
                  Terminal_Progress* progress) {
   const std::filesystem::path output = std::filesystem::absolute(options.output);
   const bool to_folder = is_folder(output);
-  std::filesystem::create_directories(to_folder ? output : output.parent_path());
+  const std::filesystem::path folder = to_folder ? output : output.parent_path();
+  std::error_code refused;
+  std::filesystem::create_directories(folder, refused);
+  if (refused) throw Plot_Error{"--output: the folder " + folder.string() + " cannot be made: " + refused.message()};
   definition.get_shoebox()->get_product_shoebox()->set_progress(progress);
 
   std::unique_ptr<VX_Plotter_Device_Data> device(driver.create_device());
