@@ -130,11 +130,16 @@ void print_model(const VX_Plotter_Definition& definition) {
   }
 }
 
+// A message box as one line: "CAPTION: TEXT".
+std::string box_line(const win32_test::MessageBoxRecord& box) {
+  const std::string caption = win32::to_utf8(box.caption);
+  return caption + (caption.empty() ? "" : ": ") + win32::to_utf8(box.text);
+}
+
 // Message boxes go to the terminal and are answered OK.
 void answer_message_boxes_on_the_terminal() {
   win32_test::set_message_box_handler([](const win32_test::MessageBoxRecord& box) {
-    const std::string caption = win32::to_utf8(box.caption);
-    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", win32::to_utf8(box.text).c_str());
+    std::fprintf(stderr, "%s\n", box_line(box).c_str());
     return 1;
   });
 }
@@ -145,6 +150,7 @@ void run_dialog_script(VX_Plotter_Definition& definition, const std::string& pat
   // A device or a pipe could give endless text, or none and never end.
   constexpr std::uintmax_t kLargestScript = 1 << 20;
   std::error_code unknown;
+  if (!std::filesystem::exists(path, unknown)) throw Plot_Error{path + ": no such dialog script"};
   if (!std::filesystem::is_regular_file(path, unknown)) throw Plot_Error{path + ": a dialog script must be a file"};
   if (std::filesystem::file_size(path, unknown) > kLargestScript) {
     throw Plot_Error{path + ": a dialog script holds at most 1 MiB"};
@@ -213,12 +219,43 @@ void check_language(const std::string& plugin, const std::string& language) {
                    (languages.empty() ? std::string() : "; it has " + languages)};
 }
 
+// Why a plotter driver did not load, as far as the host can tell.
+std::string load_failure(const std::string& plugin, const Plotter_Driver& driver) {
+  std::error_code unknown;
+  if (!std::filesystem::exists(plugin, unknown)) return "no such file";
+  if (std::filesystem::is_directory(plugin, unknown)) return "it is a folder";
+  if (driver.load_error() == ERROR_DLL_INIT_FAILED) return "its start-up failed";
+  return "it is no library this system can load";
+}
+
 int run(const Plot_Options& options, const Run_Options& run_options, const Drawing& drawing) {
   const std::string& plugin = run_options.plugin;
   const bool info = run_options.info;
   if (!run_options.language.empty()) check_language(plugin, run_options.language);
+  // What the driver says in message boxes while it loads or plots is told
+  // with the failure that follows, in its one line.
+  std::vector<std::string> said;
+  const auto keep_what_is_said = [&] {
+    said.clear();
+    win32_test::set_message_box_handler([&](const win32_test::MessageBoxRecord& box) {
+      said.push_back(box_line(box));
+      return 1;
+    });
+  };
+  const auto with_what_was_said = [&](std::string message) {
+    answer_message_boxes_on_the_terminal();
+    for (const std::string& line : said) message += " (" + line + ")";
+    return Plot_Error{message};
+  };
+  const auto tell_what_was_said = [&] {
+    answer_message_boxes_on_the_terminal();
+    for (const std::string& line : said) std::fprintf(stderr, "%s\n", line.c_str());
+    said.clear();
+  };
+  keep_what_is_said();
   Plotter_Driver driver(win32::to_wide(plugin));
-  if (!driver.loaded()) throw Plot_Error{"cannot load the plotter driver " + plugin};
+  if (!driver.loaded()) throw with_what_was_said("cannot load the plotter driver " + plugin + ": " + load_failure(plugin, driver));
+  tell_what_was_said();
   // The driver's errors are described while its language resources are loaded.
   try {
     const VX_Smart_Pointer<VX_Error_Handler> handler(new VX_Error_Handler);
@@ -233,7 +270,9 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     Terminal_Progress progress;
+    keep_what_is_said();
     const Plot_Result result = plot_until_cancelled(driver, handler, *definition, options, drawing, progress);
+    tell_what_was_said();
     if (interruption::received()) return interruption::interrupted();
     if (progress.write_failed()) {
       const std::string& reason = progress.write_error();
@@ -252,10 +291,12 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     report(result, options.full_size, progress);
     return 0;
   } catch (const VX_Exception& error) {
-    throw Plot_Error{describe(error)};
+    throw with_what_was_said(describe(error));
   } catch (VX_Exception* error) {
     const std::unique_ptr<VX_Exception> owned(error);
-    throw Plot_Error{describe(*error)};
+    throw with_what_was_said(describe(*error));
+  } catch (const Plot_Error& error) {
+    throw with_what_was_said(error.message);
   }
 }
 

@@ -111,7 +111,8 @@ std::string describe(const VX_Exception& error) {
   const int length = LoadStringW(error.module(), static_cast<UINT>(error.message_id()), message, 512);
   // The host's own libraries throw without a module: their second text is the whole message.
   if (length <= 0) return utf8(error.second_text()) + std::string(" (in ") + error.where_ansi() + ")";
-  return utf8(message) + " (" + utf8(error.second_text()) + ", in " + error.where_ansi() + ")";
+  const std::string second = utf8(error.second_text());
+  return utf8(message) + " (" + (second.empty() ? "" : second + ", ") + "in " + error.where_ansi() + ")";
 }
 
 VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,

@@ -9,7 +9,9 @@ using Constructor = void (*)(void* object);
 using Create_Device = VX_Plotter_Device_Data* (*)();
 }  // namespace
 
-Plotter_Driver::Plotter_Driver(const std::u16string& path) : m_module(LoadLibraryW(path.c_str())) {}
+Plotter_Driver::Plotter_Driver(const std::u16string& path) : m_module(LoadLibraryW(path.c_str())) {
+  if (!m_module) m_load_error = GetLastError();
+}
 
 Plotter_Driver::~Plotter_Driver() {
   if (m_module) FreeLibrary(m_module);

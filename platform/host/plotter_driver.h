@@ -18,6 +18,8 @@ class Plotter_Driver {
   Plotter_Driver& operator=(const Plotter_Driver&) = delete;
 
   bool loaded() const { return m_module != nullptr; }
+  // Why the library did not load: the system's error code.
+  DWORD load_error() const { return m_load_error; }
   HMODULE module() const { return m_module; }
 
   // A new class factory that the caller owns; null when the library exports
@@ -29,4 +31,5 @@ class Plotter_Driver {
 
  private:
   HMODULE m_module;
+  DWORD m_load_error = 0;
 };

@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"OptionInUpperCase", "--MEDIA A4_Roll_Paper_Portrait", "did you mean \"--media\"?"},
         Refused_Plot{"OutputBelowAFile", "--output /dev/null/plot.prn",
                      "--output: the folder /dev/null cannot be made: Not a directory"},
+        Refused_Plot{"PluginMissing", "--plugin /no/such/driver.nvd",
+                     "cannot load the plotter driver /no/such/driver.nvd: no such file"},
+        Refused_Plot{"PluginAFolder", "--plugin /tmp", "cannot load the plotter driver /tmp: it is a folder"},
+        Refused_Plot{"PluginNoLibrary", "--plugin /dev/null",
+                     "cannot load the plotter driver /dev/null: it is no library this system can load"},
+        // The start-up's own message box is part of the one line.
+        Refused_Plot{"PluginWithoutItsResources", "",
+                     ": its start-up failed (DLL not found: Korva_mr402517_en14_32_11Res.dll)",
+                     [](Setting& s) { std::filesystem::remove_all(s.staged.folder() / "en"); }},
         Refused_Plot{"NoValue", "--media", "--media needs a value"},
         Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines"},
         Refused_Plot{"ItemWithoutAValue", "--item Foo", "--item: \"Foo\" is not NAME=VALUE"},
@@ -157,6 +166,22 @@ TEST(Host_Program, PassesItemValuesBeyondTheirCapabilityOn) {
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "page-1-1.png"));
   EXPECT_TRUE(std::filesystem::is_regular_file(setting.out() / "printer-data.txt"));
+}
+
+// The engine library lies beside the host program: a copy of the program
+// elsewhere has none. The plug-in's message box is part of the one line.
+TEST(Host_Program, AMissingEngineIsOneLineWithThePlugInsMessage) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path program = setting.dir.path() / "nivra-plot";
+  std::filesystem::copy_file(StagedPlugin::stage() / "nivra-plot", program);
+  const Command_Result result =
+      run_command(quoted(program.string()) + " --plugin " + quoted(setting.staged.plugin().string()) + " --output " +
+                  quoted(setting.out().string()));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("nivra-plot: INTERNAL ERROR - Device initialization failure (in RASTER_Driver::begin_picture) "
+            "(Serious Planora error: KX_ENG01.DLL has not been installed.)\n",
+            result.err);
 }
 
 // The plug-in can only say that its output cannot be used; the host names

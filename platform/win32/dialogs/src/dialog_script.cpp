@@ -42,9 +42,11 @@ std::string quoted(const std::string& word) {
 }
 
 int number_of(int line, const std::string& word) {
+  constexpr long kLargest = 1000000;
   char* end = nullptr;
   const long value = std::strtol(word.c_str(), &end, 10);
-  if (word.empty() || *end || value < -1000000 || value > 1000000) bad_line(line, quoted(word) + " is not a number");
+  if (word.empty() || *end) bad_line(line, quoted(word) + " is not a number");
+  if (value < -kLargest || value > kLargest) bad_line(line, quoted(word) + " is not from -1000000 to 1000000");
   return static_cast<int>(value);
 }
 
