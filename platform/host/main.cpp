@@ -125,7 +125,7 @@ void print_model(const VX_Plotter_Definition& definition) {
     if (most) {
       std::printf("largest %d\n", most->get_value());
     } else {
-      std::printf("any 32-bit value\n");
+      std::printf("any signed 32-bit value\n");
     }
   }
 }
@@ -284,10 +284,12 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     getrusage(RUSAGE_SELF, &usage);
     std::error_code no_size;  // a device has none
     const std::uintmax_t bytes = std::filesystem::file_size(result.printer_data, no_size);
-    const double megabytes = no_size ? 0 : static_cast<double>(bytes) / 1e6;
-    std::printf("plotted in    %.2f s (CPU %.2f s, %.1f MB/s of printer data, peak memory %.0f MB)\n",
-                elapsed.count(), cpu_seconds() - cpu_before, megabytes / elapsed.count(),
-                static_cast<double>(usage.ru_maxrss) / 1024);
+    char rate[64] = "";
+    if (!no_size) {
+      std::snprintf(rate, sizeof rate, "%.1f MB/s of printer data, ", static_cast<double>(bytes) / 1e6 / elapsed.count());
+    }
+    std::printf("plotted in    %.2f s (CPU %.2f s, %speak memory %.0f MB)\n", elapsed.count(), cpu_seconds() - cpu_before,
+                rate, static_cast<double>(usage.ru_maxrss) / 1024);
     report(result, options.full_size, progress);
     return 0;
   } catch (const VX_Exception& error) {

@@ -141,7 +141,7 @@ TEST(Host_Program, InfoListsWhatTheOptionsMayName) {
         "paper sources (--source):\n  P0\n  P1\n  P2\n  P3\n", "resolution/colour entries (--entry, --dpi):\n",
         "\n  4 Monochrome               colour system 2, depth 2, dpi 360 720\n", "custom items (--item NAME=VALUE):\n",
         "\n  RASTER_ChangeColor               Boolean  default 0, 0 or 1\n",
-        "\n  RASTER_RGB_Back_Color            Long     default 16777215, any 32-bit value\n",
+        "\n  RASTER_RGB_Back_Color            Long     default 16777215, any signed 32-bit value\n",
         "\n  FeedOffset_720                   Long     default 0, largest 70\n",
         "\n  PaperThick_360                   Long     default 1, largest 15\n"}) {
     EXPECT_NE(std::string::npos, result.out.find(line)) << line;
