@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"MisspeltItem", "--item FeedOfset_360=1",
                      "no custom item \"FeedOfset_360\"; did you mean \"FeedOffset_360\"? (nivra-plot --info lists "
                      "the custom items)"},
-        Refused_Plot{"CapabilityFileSyntax", "", ".DRC, line 401: unexpected text after the statement (in PM_Object::load)",
+        // The file named as this system writes paths.
+        Refused_Plot{"CapabilityFileSyntax", "",
+                     "/en/korva_mr402517_en14_32_11.DRC, line 401: unexpected text after the statement (in PM_Object::load)",
                      [](Setting& s) { s.edit_capability_file("copies = 1\n", "copies = 1 1\n"); }},
         Refused_Plot{"CapabilityFileDepth", "", "the capability file could not be read (",
                      [](Setting& s) { s.edit_capability_file("depth = 256", "depth = 7"); }},

@@ -15,6 +15,7 @@
 #include "nivra/language.h"
 #include "nivra/property_file.h"
 #include "win32/crt.h"
+#include "win32/modules.h"
 #include "win32/text.h"
 
 namespace {
@@ -288,7 +289,8 @@ bool PM_DRC_Caps_Loader::Load(VX_Smart_Pointer<VX_Plotter_Definition> definition
   try {
     read_printer(file, parts);
   } catch (const Refused& refused) {
-    m_refusal = *path + win32::format_wide(u", line %d: ", refused.line) + win32::to_wide(refused.what);
+    m_refusal = win32::to_wide(win32::native_path(path->c_str())) + win32::format_wide(u", line %d: ", refused.line) +
+                win32::to_wide(refused.what);
     return false;
   } catch (const std::bad_alloc&) {  // how the host's item collections report a failed allocation
     m_refusal = u"no memory";

@@ -44,7 +44,8 @@ PM_Object::PM_Object(VX_Error_Handler*) {}
 PM_Object::~PM_Object() = default;
 
 void PM_Object::load(LPCWSTR path, int file_type, LPCWSTR separator) {
-  const std::u16string file = path ? path : u"";
+  // Messages name the file as this system writes its path.
+  const std::u16string file = path ? win32::to_wide(win32::native_path(path)) : u"";
   if (file_type != PM_File_Type_Capabilities) {
     throw_load_error(PM_Message_Bad_Argument,
                      file + u": file type " + win32::format_wide(u"%d", file_type) + u" not supported");
