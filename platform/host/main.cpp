@@ -144,6 +144,35 @@ void answer_message_boxes_on_the_terminal() {
   });
 }
 
+// What the driver says in message boxes while it loads or plots: told with
+// the failure that follows, in its one line, else printed once that step
+// is done. Any other time message boxes go to the terminal as they come.
+class Held_Boxes {
+ public:
+  ~Held_Boxes() { tell(); }
+  void hold() {
+    m_said.clear();
+    win32_test::set_message_box_handler([this](const win32_test::MessageBoxRecord& box) {
+      m_said.push_back(box_line(box));
+      return 1;
+    });
+  }
+  void tell() {
+    answer_message_boxes_on_the_terminal();
+    for (const std::string& line : m_said) std::fprintf(stderr, "%s\n", line.c_str());
+    m_said.clear();
+  }
+  Plot_Error told_with(std::string message) {
+    answer_message_boxes_on_the_terminal();
+    for (const std::string& line : m_said) message += " (" + line + ")";
+    m_said.clear();
+    return Plot_Error{message};
+  }
+
+ private:
+  std::vector<std::string> m_said;
+};
+
 // Opens the custom-properties dialog on the definition for each opening the
 // script asks for, and runs the script on it.
 void run_dialog_script(VX_Plotter_Definition& definition, const std::string& path) {
@@ -232,30 +261,11 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
   const std::string& plugin = run_options.plugin;
   const bool info = run_options.info;
   if (!run_options.language.empty()) check_language(plugin, run_options.language);
-  // What the driver says in message boxes while it loads or plots is told
-  // with the failure that follows, in its one line.
-  std::vector<std::string> said;
-  const auto keep_what_is_said = [&] {
-    said.clear();
-    win32_test::set_message_box_handler([&](const win32_test::MessageBoxRecord& box) {
-      said.push_back(box_line(box));
-      return 1;
-    });
-  };
-  const auto with_what_was_said = [&](std::string message) {
-    answer_message_boxes_on_the_terminal();
-    for (const std::string& line : said) message += " (" + line + ")";
-    return Plot_Error{message};
-  };
-  const auto tell_what_was_said = [&] {
-    answer_message_boxes_on_the_terminal();
-    for (const std::string& line : said) std::fprintf(stderr, "%s\n", line.c_str());
-    said.clear();
-  };
-  keep_what_is_said();
+  Held_Boxes boxes;
+  boxes.hold();
   Plotter_Driver driver(win32::to_wide(plugin));
-  if (!driver.loaded()) throw with_what_was_said("cannot load the plotter driver " + plugin + ": " + load_failure(plugin, driver));
-  tell_what_was_said();
+  if (!driver.loaded()) throw boxes.told_with("cannot load the plotter driver " + plugin + ": " + load_failure(plugin, driver));
+  boxes.tell();
   // The driver's errors are described while its language resources are loaded.
   try {
     const VX_Smart_Pointer<VX_Error_Handler> handler(new VX_Error_Handler);
@@ -270,9 +280,9 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     Terminal_Progress progress;
-    keep_what_is_said();
+    boxes.hold();
     const Plot_Result result = plot_until_cancelled(driver, handler, *definition, options, drawing, progress);
-    tell_what_was_said();
+    boxes.tell();
     if (interruption::received()) return interruption::interrupted();
     if (progress.write_failed()) {
       const std::string& reason = progress.write_error();
@@ -293,12 +303,12 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     report(result, options.full_size, progress);
     return 0;
   } catch (const VX_Exception& error) {
-    throw with_what_was_said(describe(error));
+    throw boxes.told_with(describe(error));
   } catch (VX_Exception* error) {
     const std::unique_ptr<VX_Exception> owned(error);
-    throw with_what_was_said(describe(*error));
+    throw boxes.told_with(describe(*error));
   } catch (const Plot_Error& error) {
-    throw with_what_was_said(error.message);
+    throw boxes.told_with(error.message);
   }
 }
 
