@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <sstream>
 
@@ -20,25 +19,34 @@ std::uint32_t get32(const std::uint8_t* in) {
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "band rectangles are copied as little-endian words");
 
-// Red, green and blue of a 4-byte pixel.
-std::uint32_t pixel_colour(const std::uint8_t* pixel) {
-  std::uint32_t word;
-  std::memcpy(&word, pixel, sizeof word);
-  return word & 0x00FFFFFF;
-}
+// The pixel words of a band as they are read: colours compared, and every
+// fourth byte gathered on the way, so that no pass of its own looks at them.
+class Pixel_Reader {
+ public:
+  // Red, green and blue of a 4-byte pixel.
+  std::uint32_t colour(const std::uint8_t* pixel) {
+    std::uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    m_fourth |= word;
+    return word & 0x00FFFFFF;
+  }
+  // The colours of two pixels side by side, as one word.
+  std::uint64_t pair(const std::uint8_t* pixels) {
+    std::uint64_t words;
+    std::memcpy(&words, pixels, sizeof words);
+    m_fourth |= words;
+    return words & 0x00FFFFFF00FFFFFFu;
+  }
+  // Whether eight pixels all have the colours of the pair.
+  bool eight_alike(const std::uint8_t* pixels, std::uint64_t colours) {
+    return ((pair(pixels) ^ colours) | (pair(pixels + 8) ^ colours) | (pair(pixels + 16) ^ colours) |
+            (pair(pixels + 24) ^ colours)) == 0;
+  }
+  bool fourth_bytes_zero() const { return (m_fourth & 0xFF000000FF000000u) == 0; }
 
-// The colours of two pixels side by side, as one word.
-std::uint64_t pair_colours(const std::uint8_t* pixels) {
-  std::uint64_t words;
-  std::memcpy(&words, pixels, sizeof words);
-  return words & 0x00FFFFFF00FFFFFFu;
-}
-
-// Whether eight pixels all have the colours of the pair.
-bool eight_alike(const std::uint8_t* pixels, std::uint64_t pair) {
-  return ((pair_colours(pixels) ^ pair) | (pair_colours(pixels + 8) ^ pair) | (pair_colours(pixels + 16) ^ pair) |
-          (pair_colours(pixels + 24) ^ pair)) == 0;
-}
+ private:
+  std::uint64_t m_fourth = 0;
+};
 
 std::vector<std::uint8_t> part(const char* tag, const std::vector<std::uint8_t>& payload) {
   std::vector<std::uint8_t> out(tag, tag + 4);
@@ -75,40 +83,54 @@ std::vector<std::uint8_t> page_start(const Settings& settings) { return part(kPa
 std::vector<std::uint8_t> page_end() { return part(kPageEnd, {}); }
 std::vector<std::uint8_t> job_end() { return part(kJobEnd, {}); }
 
-std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride) {
+std::size_t band_room(const Rect& page) {
+  // At most one run of four bytes a pixel, after the tag, length and rectangle.
+  const std::size_t width = std::size_t(std::max(page.right - page.left, 0));
+  const std::size_t rows = std::size_t(std::max(page.bottom - page.top, 0));
+  return 8 + 16 + width * rows * 4;
+}
+
+std::size_t write_band(const Rect& page, const std::uint8_t* lines, std::int32_t stride, std::uint8_t* out,
+                       bool& fourth_bytes_zero) {
   const std::int32_t width = page.right - page.left;
   const std::int32_t rows = page.bottom - page.top;
-  // At most one run of four bytes a pixel, after the tag, length and
-  // rectangle; only what is written is touched.
-  const std::unique_ptr<std::uint8_t[]> room(
-      new std::uint8_t[8 + 16 + std::size_t(std::max(width, 0)) * std::max(rows, 0) * 4]);
-  std::uint8_t* const start = room.get();
-  std::uint8_t* end = start + 8;
+  std::uint8_t* end = out + 8;
   for (std::int32_t value : {page.left, page.top, page.right, page.bottom}) {
     const std::uint32_t word = std::uint32_t(value);
     std::memcpy(end, &word, 4);  // little-endian, as put32 writes
     end += 4;
   }
+  Pixel_Reader read;
   for (std::int32_t y = 0; y < rows; ++y) {
     const std::uint8_t* row = lines + static_cast<std::ptrdiff_t>(y) * stride;
     for (std::int32_t x = 0; x < width;) {
-      const std::uint32_t colour = pixel_colour(row + 4 * std::ptrdiff_t(x));
+      const std::uint32_t colour = read.colour(row + 4 * std::ptrdiff_t(x));
       const std::uint64_t pair = colour * 0x0000000100000001u;
       std::int32_t run = 1;
       // Eight pixels a step through long runs, then two, then one.
-      while (x + run + 8 <= width && run + 8 <= 255 && eight_alike(row + 4 * std::ptrdiff_t(x + run), pair)) run += 8;
-      while (x + run + 2 <= width && run + 2 <= 255 && pair_colours(row + 4 * std::ptrdiff_t(x + run)) == pair) run += 2;
-      while (x + run < width && run < 255 && pixel_colour(row + 4 * std::ptrdiff_t(x + run)) == colour) ++run;
+      while (x + run + 8 <= width && run + 8 <= 255 && read.eight_alike(row + 4 * std::ptrdiff_t(x + run), pair)) {
+        run += 8;
+      }
+      while (x + run + 2 <= width && run + 2 <= 255 && read.pair(row + 4 * std::ptrdiff_t(x + run)) == pair) run += 2;
+      while (x + run < width && run < 255 && read.colour(row + 4 * std::ptrdiff_t(x + run)) == colour) ++run;
       end[0] = static_cast<std::uint8_t>(run);
       std::memcpy(end + 1, row + 4 * std::ptrdiff_t(x), 3);
       end += 4;
       x += run;
     }
   }
-  std::memcpy(start, kBand, 4);
-  const std::uint32_t length = static_cast<std::uint32_t>(end - start - 8);
-  std::memcpy(start + 4, &length, 4);
-  return std::vector<std::uint8_t>(start, end);
+  std::memcpy(out, kBand, 4);
+  const std::uint32_t length = static_cast<std::uint32_t>(end - out - 8);
+  std::memcpy(out + 4, &length, 4);
+  fourth_bytes_zero = read.fourth_bytes_zero();
+  return std::size_t(end - out);
+}
+
+std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride) {
+  std::vector<std::uint8_t> out(band_room(page));
+  bool fourth_bytes_zero = false;
+  out.resize(write_band(page, lines, stride, out.data(), fourth_bytes_zero));
+  return out;
 }
 
 std::int32_t Page::width() const {

@@ -3,6 +3,7 @@
 // callback and turned back into page pictures by the decoder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -33,6 +34,11 @@ std::vector<std::uint8_t> page_start(const Settings& settings);
 // `lines` rows of `page.right - page.left` pixels of 4 bytes (red, green,
 // blue, unused), `stride` bytes apart.
 std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride);
+// The same part written at `out`, which holds band_room(page) bytes; gives
+// its size, and whether every pixel's fourth byte was 0.
+std::size_t band_room(const Rect& page);
+std::size_t write_band(const Rect& page, const std::uint8_t* lines, std::int32_t stride, std::uint8_t* out,
+                       bool& fourth_bytes_zero);
 std::vector<std::uint8_t> page_end();
 std::vector<std::uint8_t> job_end();
 
