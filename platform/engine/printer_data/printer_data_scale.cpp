@@ -1,0 +1,120 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "printer_data.h"
+
+namespace printer_data {
+
+namespace {
+
+constexpr std::size_t kNoBand = SIZE_MAX;
+constexpr std::uint8_t kWhite[3] = {255, 255, 255};
+
+void add_dots(std::uint64_t* sum, const std::uint8_t* colour, std::uint64_t dots) {
+  for (int c = 0; c < 3; ++c) sum[c] += colour[c] * dots;
+}
+
+}  // namespace
+
+Run_Sums::Run_Sums(std::int32_t width, std::int32_t factor)
+    : m_width(width),
+      m_factor(factor),
+      m_sums(static_cast<std::size_t>(scaled_size(width, factor)) * 3),
+      m_steps(m_sums.size() + 3),
+      m_line(m_sums.size()) {}
+
+void Run_Sums::add_row(std::vector<Band_Cursor>& active) {
+  // Where bands share columns the last one shows; where none lies, white.
+  m_cuts.assign({0, m_width});
+  for (const Band_Cursor& cursor : active) {
+    m_cuts.push_back(cursor.band->page.left);
+    m_cuts.push_back(cursor.band->page.right);
+  }
+  std::sort(m_cuts.begin(), m_cuts.end());
+  m_cuts.erase(std::unique(m_cuts.begin(), m_cuts.end()), m_cuts.end());
+  m_owners.assign(m_cuts.size() - 1, kNoBand);
+  for (std::size_t k = 0; k < active.size(); ++k) {
+    const Rect& r = active[k].band->page;
+    for (std::size_t i = 0; i < m_owners.size(); ++i) {
+      if (r.left <= m_cuts[i] && m_cuts[i + 1] <= r.right) m_owners[i] = k;
+    }
+  }
+  for (std::size_t i = 0; i < m_owners.size(); ++i) {
+    if (m_owners[i] == kNoBand) add(m_cuts[i], m_cuts[i + 1], kWhite);
+  }
+  for (std::size_t k = 0; k < active.size(); ++k) {
+    m_visible.clear();
+    for (std::size_t i = 0; i < m_owners.size(); ++i) {
+      if (m_owners[i] == k) m_visible.push_back({m_cuts[i], m_cuts[i + 1]});
+    }
+    add_band(active[k], m_visible.data(), m_visible.data() + m_visible.size());
+  }
+}
+
+// Walks the band's runs of the row, hidden ones too, adding the parts in
+// its visible spans.
+void Run_Sums::add_band(Band_Cursor& cursor, const Span* visible, const Span* visible_end) {
+  const Rect& r = cursor.band->page;
+  const std::vector<std::uint8_t>& packed = cursor.band->packed;
+  for (std::int32_t x = r.left; x < r.right && cursor.offset + 4 <= packed.size(); cursor.offset += 4) {
+    const std::uint8_t* run = &packed[cursor.offset];
+    const std::int32_t end = x + std::min<std::int32_t>(run[0], r.right - x);
+    for (; visible != visible_end && visible->right <= x; ++visible) {
+    }
+    for (const Span* v = visible; v != visible_end && v->left < end; ++v) {
+      add(std::max(x, v->left), std::min(end, v->right), run + 1);
+    }
+    x = end;
+  }
+}
+
+// Columns left ... right - 1 of one colour. The pixels a span covers whole
+// get their share as two steps, so a long run costs no more than a short
+// one; runs of a band come left to right, so the pixel is found again only
+// where a band starts.
+void Run_Sums::add(std::int32_t left, std::int32_t right, const std::uint8_t* colour) {
+  if (left >= m_boundary || left < m_boundary - m_factor) {
+    m_pixel = left / m_factor;
+    m_boundary = (std::int64_t(m_pixel) + 1) * m_factor;
+  }
+  std::uint64_t* sum = &m_sums[3 * static_cast<std::size_t>(m_pixel)];
+  if (right < m_boundary) {
+    add_dots(sum, colour, std::uint64_t(right - left));
+    return;
+  }
+  add_dots(sum, colour, std::uint64_t(m_boundary - left));
+  const std::int32_t whole = static_cast<std::int32_t>((right - m_boundary) / m_factor);
+  ++m_pixel;
+  if (whole > 0) {
+    std::uint64_t* first = &m_steps[3 * static_cast<std::size_t>(m_pixel)];
+    std::uint64_t* after = first + 3 * static_cast<std::size_t>(whole);
+    for (int c = 0; c < 3; ++c) {
+      first[c] += colour[c] * std::uint64_t(m_factor);
+      after[c] -= colour[c] * std::uint64_t(m_factor);  // wraps, and the sum in take wraps back
+    }
+    m_pixel += whole;
+  }
+  m_boundary += std::int64_t(whole + 1) * m_factor;
+  if (right > m_boundary - m_factor) {
+    add_dots(&m_sums[3 * static_cast<std::size_t>(m_pixel)], colour, std::uint64_t(right - (m_boundary - m_factor)));
+  }
+}
+
+const std::uint8_t* Run_Sums::take(std::int32_t rows) {
+  std::uint64_t step[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < m_sums.size(); i += 3) {
+    const std::int64_t first = std::int64_t(i / 3) * m_factor;
+    const std::uint64_t dots = std::uint64_t(std::min<std::int64_t>(m_factor, m_width - first)) * rows;
+    for (int c = 0; c < 3; ++c) {
+      step[c] += m_steps[i + c];
+      // Sums stay far below 2^53, where a division in double is exact.
+      const std::uint64_t sum = m_sums[i + c] + step[c] + dots / 2;
+      m_line[i + c] = static_cast<std::uint8_t>(double(sum) / double(dots));
+    }
+  }
+  std::fill(m_sums.begin(), m_sums.end(), 0);
+  std::fill(m_steps.begin(), m_steps.end(), 0);
+  return m_line.data();
+}
+
+}  // namespace printer_data
