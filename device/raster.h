@@ -11,6 +11,7 @@
 #include "nivra/plotter_io.h"
 #include "nivra/shoebox.h"
 #include "raster_buffer.h"
+#include "scratch_row.h"
 #include "win32/types.h"
 
 class Copy_Spool;
@@ -128,6 +129,7 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   std::int32_t m_black_index = 0;
 
   Raster_Buffer m_raster;
+  Scratch_Row m_scratch_row;
 
  private:
   void read_custom_items();
