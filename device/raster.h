@@ -50,7 +50,7 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   virtual void write_plotter_data(const void* data, int length);
   // Turns a host row into a raster row in place: row = h - row; the column
   // stays. 64-bit, so that no host point overflows on the way.
-  void flip_row(std::int64_t& column, std::int64_t& row) const;
+  void flip_row(std::int64_t&, std::int64_t& row) const { row = m_raster_height - row; }
 
   // Picture start, the paper and media tables and the engine records.
   void begin_picture(VX_Document_Info* info) override;

@@ -32,7 +32,7 @@ struct Visible_Span {
   std::int64_t skip;
 };
 
-Visible_Span clip_span(std::int64_t first, std::int64_t count, std::int64_t last) {
+inline Visible_Span clip_span(std::int64_t first, std::int64_t count, std::int64_t last) {
   const std::int64_t begin = std::max<std::int64_t>(first, 0);
   const std::int64_t end = std::min(first + count - 1, last);
   if (count < 1 || begin > end) return {0, 0, 0};
@@ -50,7 +50,8 @@ struct Row_Image {
   Visible_Span rows;
 };
 
-Row_Image row_image(const RASTER_Driver& device, const VX_DCI_Point& first, const VX_DCI_Point& second) {
+// Inline, as the host's fills send a row image for each span of one or two dots.
+inline Row_Image row_image(const RASTER_Driver& device, const VX_DCI_Point& first, const VX_DCI_Point& second) {
   std::int64_t c1 = std::int64_t(first.x) + device.m_origin_x, r1 = std::int64_t(first.y) + device.m_origin_y;
   std::int64_t c2 = std::int64_t(second.x) + device.m_origin_x, r2 = std::int64_t(second.y) + device.m_origin_y;
   device.flip_row(c1, r1);
@@ -124,6 +125,7 @@ std::uint32_t raster_rgb(const Rgb_Color& color) {
 class Rgb_Substitution {
  public:
   explicit Rgb_Substitution(const RASTER_Driver& device) : m_on(device.m_change_color != 0) {
+    if (!m_on) return;
     m_to_black = device.m_draw_to_black != 0;
     for (int rule = 0; rule < 3; ++rule) {
       if (!device.m_convert_color[rule]) continue;
