@@ -196,13 +196,14 @@ const char* end_problem(const Stream& stream) {
 }
 
 // The parts from `offset` on, which follows the part being read.
-bool decode_parts(const std::vector<std::uint8_t>& data, Stream& stream, std::size_t& offset, std::string& error) {
-  while (offset < data.size()) {
-    if (data.size() - offset < 8) return error = at(offset, "a part's header is cut short"), false;
-    const std::string tag(reinterpret_cast<const char*>(&data[offset]), 4);
-    const std::size_t length = get32(&data[offset + 4]);
-    const std::uint8_t* payload = &data[offset + 8];
-    if (data.size() - offset - 8 < length) return error = at(offset, "part " + tag + " is cut short"), false;
+bool decode_parts(const std::uint8_t* data, std::size_t size, Stream& stream, std::size_t& offset,
+                  std::string& error) {
+  while (offset < size) {
+    if (size - offset < 8) return error = at(offset, "a part's header is cut short"), false;
+    const std::string tag(reinterpret_cast<const char*>(data + offset), 4);
+    const std::size_t length = get32(data + offset + 4);
+    const std::uint8_t* payload = data + offset + 8;
+    if (size - offset - 8 < length) return error = at(offset, "part " + tag + " is cut short"), false;
     Job* job = stream.jobs.empty() || stream.jobs.back().ended ? nullptr : &stream.jobs.back();
     Page* page = job && !job->pages.empty() && !job->pages.back().ended ? &job->pages.back() : nullptr;
     if ((tag == kPageEnd || tag == kJobEnd) && length != 0) {
@@ -238,16 +239,21 @@ bool decode_parts(const std::vector<std::uint8_t>& data, Stream& stream, std::si
 
 }  // namespace
 
-bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
+bool decode(const std::uint8_t* data, std::size_t size, Stream& stream, std::string& error) {
   stream = Stream{};
-  stream.bytes = data.size();
+  stream.bytes = size;
   std::size_t offset = 0;
   try {
-    return decode_parts(data, stream, offset, error);
+    return decode_parts(data, size, stream, offset, error);
   } catch (const std::bad_alloc&) {
     return error = at(offset, "not enough memory to hold the stream"), false;
   }
 }
+
+bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
+  return decode(data.data(), data.size(), stream, error);
+}
+
 std::string summary(const Stream& stream) {
   std::ostringstream out;
   out << stream.bytes << " bytes, " << stream.jobs.size() << " job(s)\n";

@@ -74,6 +74,8 @@ struct Stream {
 // first part that breaks the format (or of the end, for a stream that ends
 // inside a job). `stream` then holds what was decoded before it.
 bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error);
+// The same over `size` bytes at `data`, which the stream does not refer to.
+bool decode(const std::uint8_t* data, std::size_t size, Stream& stream, std::string& error);
 
 // A short text: jobs, their settings, pages with size and band count.
 std::string summary(const Stream& stream);
