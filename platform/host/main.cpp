@@ -54,14 +54,12 @@ void report(const Plot_Result& result, bool full_size) {
     std::printf("printer data: %s (not a file; not decoded)\n", result.printer_data.string().c_str());
     return;
   }
+  const auto file = std::make_shared<const Mapped_File>(result.printer_data.string());
+  if (!file->opened()) throw Plot_Error{"no printer data in " + result.printer_data.string()};
+  if (!file->mapped()) throw Plot_Error{"the printer data in " + result.printer_data.string() + " could not be read"};
   printer_data::Stream stream;
   std::string error;
-  {
-    const Mapped_File file(result.printer_data.string());
-    if (!file.opened()) throw Plot_Error{"no printer data in " + result.printer_data.string()};
-    if (!file.mapped()) throw Plot_Error{"the printer data in " + result.printer_data.string() + " could not be read"};
-    if (!printer_data::decode(file.data(), file.size(), stream, error)) throw Plot_Error{error};
-  }
+  if (!printer_data::decode(file, file->data(), file->size(), stream, error)) throw Plot_Error{error};
   std::size_t pages = 0;
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p, ++pages) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -147,10 +148,10 @@ std::int32_t Page::height() const {
 
 void unpack_row(Band_Cursor& cursor, std::uint8_t* line) {
   const Rect& r = cursor.band->page;
-  const std::vector<std::uint8_t>& packed = cursor.band->packed;
+  const Band& band = *cursor.band;
   std::uint8_t* out = line + static_cast<std::size_t>(r.left) * 3;
-  for (std::int32_t x = 0; x < r.right - r.left && cursor.offset + 4 <= packed.size(); cursor.offset += 4) {
-    const std::uint8_t* run = &packed[cursor.offset];
+  for (std::int32_t x = 0; x < r.right - r.left && cursor.offset + 4 <= band.packed_bytes; cursor.offset += 4) {
+    const std::uint8_t* run = band.packed + cursor.offset;
     const int count = std::min<std::int32_t>(run[0], r.right - r.left - x);
     if (run[1] == run[2] && run[2] == run[3]) {
       // Greys, white above all, fill their bytes at once.
@@ -173,10 +174,10 @@ std::string band_problem(const Band& band) {
   if (r.right > kLargestPageDots || r.bottom > kLargestPageDots) {
     return "a band reaches beyond the largest page (" + std::to_string(kLargestPageDots) + " dots a side)";
   }
-  if (band.packed.size() % 4 != 0) return "a band's runs are cut short";
+  if (band.packed_bytes % 4 != 0) return "a band's runs are cut short";
   const std::int64_t width = r.right - r.left;
   std::int64_t rows = 0, filled = 0;
-  for (std::size_t i = 0; i < band.packed.size(); i += 4) {
+  for (std::size_t i = 0; i < band.packed_bytes; i += 4) {
     if (band.packed[i] == 0) return "a band holds a run of no pixels";
     if (rows == r.bottom - r.top) return "a band holds more pixels than its rectangle";
     filled += band.packed[i];  // a run across a row's end overshoots, and the rows never add up
@@ -196,8 +197,8 @@ const char* end_problem(const Stream& stream) {
 }
 
 // The parts from `offset` on, which follows the part being read.
-bool decode_parts(const std::uint8_t* data, std::size_t size, Stream& stream, std::size_t& offset,
-                  std::string& error) {
+bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* data, std::size_t size,
+                  Stream& stream, std::size_t& offset, std::string& error) {
   while (offset < size) {
     if (size - offset < 8) return error = at(offset, "a part's header is cut short"), false;
     const std::string tag(reinterpret_cast<const char*>(data + offset), 4);
@@ -214,12 +215,12 @@ bool decode_parts(const std::uint8_t* data, std::size_t size, Stream& stream, st
       stream.jobs.push_back({parse_settings(payload, length), {}, false});
     } else if (tag == kPageStart) {
       if (!job || page) return error = at(offset, "a page starts outside a job or inside a page"), false;
-      job->pages.push_back({parse_settings(payload, length), {}, false});
+      job->pages.push_back({parse_settings(payload, length), {}, false, owner});
     } else if (tag == kBand) {
       if (!page || length < 16) return error = at(offset, "a band outside a page, or without its rectangle"), false;
       Band band{{std::int32_t(get32(payload)), std::int32_t(get32(payload + 4)), std::int32_t(get32(payload + 8)),
                  std::int32_t(get32(payload + 12))},
-                std::vector<std::uint8_t>(payload + 16, payload + length)};
+                payload + 16, length - 16};
       if (const std::string problem = band_problem(band); !problem.empty()) return error = at(offset, problem), false;
       page->bands.push_back(std::move(band));
     } else if (tag == kPageEnd) {
@@ -239,19 +240,27 @@ bool decode_parts(const std::uint8_t* data, std::size_t size, Stream& stream, st
 
 }  // namespace
 
-bool decode(const std::uint8_t* data, std::size_t size, Stream& stream, std::string& error) {
+bool decode(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t size, Stream& stream,
+            std::string& error) {
   stream = Stream{};
   stream.bytes = size;
   std::size_t offset = 0;
   try {
-    return decode_parts(data, size, stream, offset, error);
+    return decode_parts(owner, data, size, stream, offset, error);
   } catch (const std::bad_alloc&) {
     return error = at(offset, "not enough memory to hold the stream"), false;
   }
 }
 
 bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
-  return decode(data.data(), data.size(), stream, error);
+  std::shared_ptr<const std::vector<std::uint8_t>> copy;
+  try {
+    copy = std::make_shared<const std::vector<std::uint8_t>>(data);
+  } catch (const std::bad_alloc&) {
+    stream = Stream{};
+    return error = at(0, "not enough memory to hold the stream"), false;
+  }
+  return decode(copy, copy->data(), copy->size(), stream, error);
 }
 
 std::string summary(const Stream& stream) {

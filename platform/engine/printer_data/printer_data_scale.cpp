@@ -55,9 +55,9 @@ void Run_Sums::add_row(std::vector<Band_Cursor>& active) {
 // its visible spans.
 void Run_Sums::add_band(Band_Cursor& cursor, const Span* visible, const Span* visible_end) {
   const Rect& r = cursor.band->page;
-  const std::vector<std::uint8_t>& packed = cursor.band->packed;
-  for (std::int32_t x = r.left; x < r.right && cursor.offset + 4 <= packed.size(); cursor.offset += 4) {
-    const std::uint8_t* run = &packed[cursor.offset];
+  const Band& band = *cursor.band;
+  for (std::int32_t x = r.left; x < r.right && cursor.offset + 4 <= band.packed_bytes; cursor.offset += 4) {
+    const std::uint8_t* run = band.packed + cursor.offset;
     const std::int32_t end = x + std::min<std::int32_t>(run[0], r.right - x);
     for (; visible != visible_end && visible->right <= x; ++visible) {
     }
