@@ -47,8 +47,63 @@ void Run_Sums::add_row(std::vector<Band_Cursor>& active) {
     for (std::size_t i = 0; i < m_owners.size(); ++i) {
       if (m_owners[i] == k) m_visible.push_back({m_cuts[i], m_cuts[i + 1]});
     }
-    add_band(active[k], m_visible.data(), m_visible.data() + m_visible.size());
+    const Rect& r = active[k].band->page;
+    if (m_visible.size() == 1 && m_visible[0].left == r.left && m_visible[0].right == r.right) {
+      add_whole_band(active[k]);
+    } else {
+      add_band(active[k], m_visible.data(), m_visible.data() + m_visible.size());
+    }
   }
+}
+
+// A band that shows all of its row, as every band of the engine's pages
+// does: the sums of the pixel being filled are kept at hand, and go to the
+// row's sums only once the runs pass its last column.
+void Run_Sums::add_whole_band(Band_Cursor& cursor) {
+  const Band& band = *cursor.band;
+  const Rect& r = band.page;
+  std::int32_t x = r.left;
+  std::size_t pixel = static_cast<std::size_t>(x / m_factor);
+  std::int64_t boundary = (std::int64_t(pixel) + 1) * m_factor;
+  std::uint64_t red = 0, green = 0, blue = 0;
+  const auto flush = [&] {
+    std::uint64_t* sum = &m_sums[3 * pixel];
+    sum[0] += red;
+    sum[1] += green;
+    sum[2] += blue;
+    red = green = blue = 0;
+  };
+  for (; x < r.right && cursor.offset + 4 <= band.packed_bytes; cursor.offset += 4) {
+    const std::uint8_t* run = band.packed + cursor.offset;
+    const std::int32_t end = x + std::min<std::int32_t>(run[0], r.right - x);
+    if (end >= boundary) {
+      const std::uint64_t dots = std::uint64_t(boundary - x);
+      red += run[1] * dots;
+      green += run[2] * dots;
+      blue += run[3] * dots;
+      flush();
+      ++pixel;
+      x = static_cast<std::int32_t>(boundary);
+      const std::int32_t whole = (end - x) / m_factor;
+      if (whole > 0) {
+        std::uint64_t* first = &m_steps[3 * pixel];
+        std::uint64_t* after = first + 3 * static_cast<std::size_t>(whole);
+        for (int c = 0; c < 3; ++c) {
+          first[c] += run[1 + c] * std::uint64_t(m_factor);
+          after[c] -= run[1 + c] * std::uint64_t(m_factor);  // wraps, and the sum in take wraps back
+        }
+        pixel += static_cast<std::size_t>(whole);
+        x += whole * m_factor;
+      }
+      boundary = x + std::int64_t(m_factor);
+    }
+    const std::uint64_t dots = std::uint64_t(end - x);
+    red += run[1] * dots;
+    green += run[2] * dots;
+    blue += run[3] * dots;
+    x = end;
+  }
+  if (red | green | blue) flush();
 }
 
 // Walks the band's runs of the row, hidden ones too, adding the parts in

@@ -34,6 +34,7 @@ class Run_Sums {
     std::int32_t left, right;
   };
   void add_band(Band_Cursor& cursor, const Span* visible, const Span* visible_end);
+  void add_whole_band(Band_Cursor& cursor);
   void add(std::int32_t left, std::int32_t right, const std::uint8_t* colour);
 
   const std::int32_t m_width;
