@@ -155,16 +155,23 @@ void Run_Sums::add(std::int32_t left, std::int32_t right, const std::uint8_t* co
   }
 }
 
+// Every pixel but the last of a row stands for as many dots: the mean is
+// the sum times one reciprocal. Far below 2^44 dots that product is never
+// a whole one too high; it may fall just short of a whole mean.
 const std::uint8_t* Run_Sums::take(std::int32_t rows) {
   std::uint64_t step[3] = {0, 0, 0};
+  std::uint64_t dots = 0;
+  double inverse = 0;
   for (std::size_t i = 0; i < m_sums.size(); i += 3) {
     const std::int64_t first = std::int64_t(i / 3) * m_factor;
-    const std::uint64_t dots = std::uint64_t(std::min<std::int64_t>(m_factor, m_width - first)) * rows;
+    const std::uint64_t here = std::uint64_t(std::min<std::int64_t>(m_factor, m_width - first)) * rows;
+    if (here != dots) dots = here, inverse = 1.0 / double(dots);
     for (int c = 0; c < 3; ++c) {
       step[c] += m_steps[i + c];
-      // Sums stay far below 2^53, where a division in double is exact.
       const std::uint64_t sum = m_sums[i + c] + step[c] + dots / 2;
-      m_line[i + c] = static_cast<std::uint8_t>(double(sum) / double(dots));
+      std::uint64_t mean = static_cast<std::uint64_t>(double(sum) * inverse);
+      if ((mean + 1) * dots <= sum) ++mean;
+      m_line[i + c] = static_cast<std::uint8_t>(mean);
     }
   }
   std::fill(m_sums.begin(), m_sums.end(), 0);
