@@ -86,12 +86,7 @@ void Run_Sums::add_whole_band(Band_Cursor& cursor) {
       x = static_cast<std::int32_t>(boundary);
       const std::int32_t whole = (end - x) / m_factor;
       if (whole > 0) {
-        std::uint64_t* first = &m_steps[3 * pixel];
-        std::uint64_t* after = first + 3 * static_cast<std::size_t>(whole);
-        for (int c = 0; c < 3; ++c) {
-          first[c] += run[1 + c] * std::uint64_t(m_factor);
-          after[c] -= run[1 + c] * std::uint64_t(m_factor);  // wraps, and the sum in take wraps back
-        }
+        add_whole_pixels(pixel, whole, run + 1);
         pixel += static_cast<std::size_t>(whole);
         x += whole * m_factor;
       }
@@ -141,12 +136,7 @@ void Run_Sums::add(std::int32_t left, std::int32_t right, const std::uint8_t* co
   const std::int32_t whole = static_cast<std::int32_t>((right - m_boundary) / m_factor);
   ++m_pixel;
   if (whole > 0) {
-    std::uint64_t* first = &m_steps[3 * static_cast<std::size_t>(m_pixel)];
-    std::uint64_t* after = first + 3 * static_cast<std::size_t>(whole);
-    for (int c = 0; c < 3; ++c) {
-      first[c] += colour[c] * std::uint64_t(m_factor);
-      after[c] -= colour[c] * std::uint64_t(m_factor);  // wraps, and the sum in take wraps back
-    }
+    add_whole_pixels(static_cast<std::size_t>(m_pixel), whole, colour);
     m_pixel += whole;
   }
   m_boundary += std::int64_t(whole + 1) * m_factor;
@@ -158,6 +148,17 @@ void Run_Sums::add(std::int32_t left, std::int32_t right, const std::uint8_t* co
 // Every pixel but the last of a row stands for as many dots: the mean is
 // the sum times one reciprocal. Far below 2^44 dots that product is never
 // a whole one too high; it may fall just short of a whole mean.
+// `count` pixels from `pixel` on, covered whole: a step up at the first and
+// one down after the last.
+void Run_Sums::add_whole_pixels(std::size_t pixel, std::int32_t count, const std::uint8_t* colour) {
+  std::uint64_t* first = &m_steps[3 * pixel];
+  std::uint64_t* after = first + 3 * static_cast<std::size_t>(count);
+  for (int c = 0; c < 3; ++c) {
+    first[c] += colour[c] * std::uint64_t(m_factor);
+    after[c] -= colour[c] * std::uint64_t(m_factor);  // wraps, and the sum in take wraps back
+  }
+}
+
 const std::uint8_t* Run_Sums::take(std::int32_t rows) {
   std::uint64_t step[3] = {0, 0, 0};
   std::uint64_t dots = 0;

@@ -36,6 +36,7 @@ class Run_Sums {
   void add_band(Band_Cursor& cursor, const Span* visible, const Span* visible_end);
   void add_whole_band(Band_Cursor& cursor);
   void add(std::int32_t left, std::int32_t right, const std::uint8_t* colour);
+  void add_whole_pixels(std::size_t pixel, std::int32_t count, const std::uint8_t* colour);
 
   const std::int32_t m_width;
   const std::int32_t m_factor;
