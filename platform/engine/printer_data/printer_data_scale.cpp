@@ -145,9 +145,6 @@ void Run_Sums::add(std::int32_t left, std::int32_t right, const std::uint8_t* co
   }
 }
 
-// Every pixel but the last of a row stands for as many dots: the mean is
-// the sum times one reciprocal. Far below 2^44 dots that product is never
-// a whole one too high; it may fall just short of a whole mean.
 // `count` pixels from `pixel` on, covered whole: a step up at the first and
 // one down after the last.
 void Run_Sums::add_whole_pixels(std::size_t pixel, std::int32_t count, const std::uint8_t* colour) {
@@ -159,22 +156,28 @@ void Run_Sums::add_whole_pixels(std::size_t pixel, std::int32_t count, const std
   }
 }
 
+// Every pixel but the last of a row stands for as many dots: the mean is
+// the sum times one reciprocal. Far below 2^44 dots that product is never
+// a whole one too high; it may fall just short of a whole mean. Values stay
+// far below 2^63 too, so the conversions are the quick signed ones.
 const std::uint8_t* Run_Sums::take(std::int32_t rows) {
+  const std::size_t pixels = m_sums.size() / 3;
   std::uint64_t step[3] = {0, 0, 0};
-  std::uint64_t dots = 0;
-  double inverse = 0;
-  for (std::size_t i = 0; i < m_sums.size(); i += 3) {
-    const std::int64_t first = std::int64_t(i / 3) * m_factor;
-    const std::uint64_t here = std::uint64_t(std::min<std::int64_t>(m_factor, m_width - first)) * rows;
-    if (here != dots) dots = here, inverse = 1.0 / double(dots);
-    for (int c = 0; c < 3; ++c) {
-      step[c] += m_steps[i + c];
-      const std::uint64_t sum = m_sums[i + c] + step[c] + dots / 2;
-      std::uint64_t mean = static_cast<std::uint64_t>(double(sum) * inverse);
+  const auto put = [&](std::size_t pixel, std::uint64_t dots, double inverse) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const std::size_t i = 3 * pixel + c;
+      step[c] += m_steps[i];
+      const std::uint64_t sum = m_sums[i] + step[c] + dots / 2;
+      std::uint64_t mean = std::uint64_t(std::int64_t(double(std::int64_t(sum)) * inverse));
       if ((mean + 1) * dots <= sum) ++mean;
-      m_line[i + c] = static_cast<std::uint8_t>(mean);
+      m_line[i] = static_cast<std::uint8_t>(mean);
     }
-  }
+  };
+  const std::uint64_t whole = std::uint64_t(m_factor) * std::uint64_t(rows);
+  const double inverse = 1.0 / double(whole);
+  for (std::size_t pixel = 0; pixel + 1 < pixels; ++pixel) put(pixel, whole, inverse);
+  const std::uint64_t last = std::uint64_t(m_width - std::int64_t(pixels - 1) * m_factor) * std::uint64_t(rows);
+  put(pixels - 1, last, 1.0 / double(last));
   std::fill(m_sums.begin(), m_sums.end(), 0);
   std::fill(m_steps.begin(), m_steps.end(), 0);
   return m_line.data();
