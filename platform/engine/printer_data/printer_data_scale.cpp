@@ -157,27 +157,27 @@ void Run_Sums::add_whole_pixels(std::size_t pixel, std::int32_t count, const std
 }
 
 // Every pixel but the last of a row stands for as many dots: the mean is
-// the sum times one reciprocal. Far below 2^44 dots that product is never
-// a whole one too high; it may fall just short of a whole mean. Values stay
-// far below 2^63 too, so the conversions are the quick signed ones.
+// the high word of the sum times one reciprocal, 2^64 / dots rounded down,
+// which is never too high and at most one too low.
 const std::uint8_t* Run_Sums::take(std::int32_t rows) {
+  __extension__ using Wide = unsigned __int128;
   const std::size_t pixels = m_sums.size() / 3;
   std::uint64_t step[3] = {0, 0, 0};
-  const auto put = [&](std::size_t pixel, std::uint64_t dots, double inverse) {
+  const auto put = [&](std::size_t pixel, std::uint64_t dots, std::uint64_t inverse) {
     for (std::size_t c = 0; c < 3; ++c) {
       const std::size_t i = 3 * pixel + c;
       step[c] += m_steps[i];
       const std::uint64_t sum = m_sums[i] + step[c] + dots / 2;
-      std::uint64_t mean = std::uint64_t(std::int64_t(double(std::int64_t(sum)) * inverse));
+      std::uint64_t mean = std::uint64_t(Wide(sum) * inverse >> 64);
       if ((mean + 1) * dots <= sum) ++mean;
       m_line[i] = static_cast<std::uint8_t>(mean);
     }
   };
   const std::uint64_t whole = std::uint64_t(m_factor) * std::uint64_t(rows);
-  const double inverse = 1.0 / double(whole);
+  const std::uint64_t inverse = ~std::uint64_t(0) / whole;
   for (std::size_t pixel = 0; pixel + 1 < pixels; ++pixel) put(pixel, whole, inverse);
   const std::uint64_t last = std::uint64_t(m_width - std::int64_t(pixels - 1) * m_factor) * std::uint64_t(rows);
-  put(pixels - 1, last, 1.0 / double(last));
+  put(pixels - 1, last, ~std::uint64_t(0) / last);
   std::fill(m_sums.begin(), m_sums.end(), 0);
   std::fill(m_steps.begin(), m_steps.end(), 0);
   return m_line.data();
