@@ -24,6 +24,10 @@ Run_Sums::Run_Sums(std::int32_t width, std::int32_t factor)
       m_line(m_sums.size()) {}
 
 void Run_Sums::add_row(std::vector<Band_Cursor>& active) {
+  // One band across the page, the engine's way, covers the row alone.
+  if (active.size() == 1 && active[0].band->page.left == 0 && active[0].band->page.right == m_width) {
+    return add_whole_band(active[0]);
+  }
   // Where bands share columns the last one shows; where none lies, white.
   m_cuts.assign({0, m_width});
   for (const Band_Cursor& cursor : active) {
@@ -168,6 +172,7 @@ const std::uint8_t* Run_Sums::take(std::int32_t rows) {
       const std::size_t i = 3 * pixel + c;
       step[c] += m_steps[i];
       const std::uint64_t sum = m_sums[i] + step[c] + dots / 2;
+      m_steps[i] = m_sums[i] = 0;  // emptied for the next row while at hand
       std::uint64_t mean = std::uint64_t(Wide(sum) * inverse >> 64);
       if ((mean + 1) * dots <= sum) ++mean;
       m_line[i] = static_cast<std::uint8_t>(mean);
@@ -178,8 +183,6 @@ const std::uint8_t* Run_Sums::take(std::int32_t rows) {
   for (std::size_t pixel = 0; pixel + 1 < pixels; ++pixel) put(pixel, whole, inverse);
   const std::uint64_t last = std::uint64_t(m_width - std::int64_t(pixels - 1) * m_factor) * std::uint64_t(rows);
   put(pixels - 1, last, ~std::uint64_t(0) / last);
-  std::fill(m_sums.begin(), m_sums.end(), 0);
-  std::fill(m_steps.begin(), m_steps.end(), 0);
   return m_line.data();
 }
 

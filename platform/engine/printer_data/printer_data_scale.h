@@ -41,7 +41,9 @@ class Run_Sums {
   const std::int32_t m_width;
   const std::int32_t m_factor;
   std::vector<std::uint64_t> m_sums;
-  std::vector<std::uint64_t> m_steps;  // what each pixel adds beyond the one before, of the pixels runs cover whole
+  // What each pixel adds beyond the one before, of the pixels runs cover
+  // whole; one more, never read, takes the steps down after the last pixel.
+  std::vector<std::uint64_t> m_steps;
   std::vector<std::uint8_t> m_line;
   std::int32_t m_pixel = 0;     // the picture pixel that add last reached
   std::int64_t m_boundary = 0;  // the first column after it
