@@ -27,14 +27,13 @@ using Words = std::uint32_t __attribute__((vector_size(16)));
 // fourth byte gathered on the way, so that no pass of its own looks at them.
 class Pixel_Reader {
  public:
-  // Whether sixteen pixels all have the colour, which is in every word.
-  bool sixteen_alike(const std::uint8_t* pixels, Words colour) {
+  // Whether sixteen pixels are all the colour, which is in every word, with
+  // the fourth byte 0: those need no gathering, and a step refused for a
+  // fourth byte is taken again by the shorter steps, which gather it.
+  static bool sixteen_alike(const std::uint8_t* pixels, Words colour) {
     Words words[4];
     std::memcpy(words, pixels, sizeof words);
-    m_fourth_words |= words[0] | words[1] | words[2] | words[3];
-    const Words kColours = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
-    const Words differ =
-        ((words[0] ^ colour) | (words[1] ^ colour) | (words[2] ^ colour) | (words[3] ^ colour)) & kColours;
+    const Words differ = (words[0] ^ colour) | (words[1] ^ colour) | (words[2] ^ colour) | (words[3] ^ colour);
     std::uint64_t halves[2];
     std::memcpy(halves, &differ, sizeof halves);
     return (halves[0] | halves[1]) == 0;
@@ -58,15 +57,10 @@ class Pixel_Reader {
     return ((pair(pixels) ^ colours) | (pair(pixels + 8) ^ colours) | (pair(pixels + 16) ^ colours) |
             (pair(pixels + 24) ^ colours)) == 0;
   }
-  bool fourth_bytes_zero() const {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &m_fourth_words, sizeof halves);
-    return ((m_fourth | halves[0] | halves[1]) & 0xFF000000FF000000u) == 0;
-  }
+  bool fourth_bytes_zero() const { return (m_fourth & 0xFF000000FF000000u) == 0; }
 
  private:
   std::uint64_t m_fourth = 0;
-  Words m_fourth_words = {0, 0, 0, 0};
 };
 
 std::vector<std::uint8_t> part(const char* tag, const std::vector<std::uint8_t>& payload) {
@@ -130,7 +124,7 @@ std::size_t write_band(const Rect& page, const std::uint8_t* lines, std::int32_t
       const Words words = {colour, colour, colour, colour};
       std::int32_t run = 1;
       // Sixteen pixels a step through long runs, then eight, two, and one.
-      while (x + run + 16 <= width && run + 16 <= 255 && read.sixteen_alike(row + 4 * std::ptrdiff_t(x + run), words)) {
+      while (x + run + 16 <= width && run + 16 <= 255 && Pixel_Reader::sixteen_alike(row + 4 * std::ptrdiff_t(x + run), words)) {
         run += 16;
       }
       while (x + run + 8 <= width && run + 8 <= 255 && read.eight_alike(row + 4 * std::ptrdiff_t(x + run), pair)) {
