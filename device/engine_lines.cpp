@@ -54,11 +54,24 @@ void convert_24_grey(const std::uint8_t* row, int pixels, std::uint8_t* destinat
   }
 }
 
+// Eight dots of one index, as in the blank stretches that make up most of a
+// page, take one look-up.
 void convert_8(const std::uint8_t* row, int pixels, std::uint8_t* destination) {
   std::uint32_t words[256];
   const Color_Conversion_Table& table = color_conversion_table();
   for (int i = 0; i < 256; ++i) words[i] = word_of(table[i].red, table[i].green, table[i].blue);
-  for (int k = 0; k < pixels; ++k) store(destination + 4 * k, words[row[k]]);
+  int k = 0;
+  for (; k + 8 <= pixels; k += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, row + k, sizeof eight);
+    if (eight == (eight & 0xFF) * 0x0101010101010101u) {
+      const std::uint32_t word = words[eight & 0xFF];
+      for (int i = 0; i < 8; ++i) store(destination + 4 * (k + i), word);
+    } else {
+      for (int i = 0; i < 8; ++i) store(destination + 4 * (k + i), words[row[k + i]]);
+    }
+  }
+  for (; k < pixels; ++k) store(destination + 4 * k, words[row[k]]);
 }
 
 void convert_1(const std::uint8_t* row, int pixels, std::uint8_t* destination) {

@@ -11,6 +11,7 @@
 #include "nivra/plotter_io.h"
 #include "nivra/shoebox.h"
 #include "raster_buffer.h"
+#include "scratch_row.h"
 #include "win32/types.h"
 
 class Copy_Spool;
@@ -49,7 +50,7 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   virtual void write_plotter_data(const void* data, int length);
   // Turns a host row into a raster row in place: row = h - row; the column
   // stays. 64-bit, so that no host point overflows on the way.
-  void flip_row(std::int64_t& column, std::int64_t& row) const;
+  void flip_row(std::int64_t&, std::int64_t& row) const { row = m_raster_height - row; }
 
   // Picture start, the paper and media tables and the engine records.
   void begin_picture(VX_Document_Info* info) override;
@@ -128,6 +129,7 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   std::int32_t m_black_index = 0;
 
   Raster_Buffer m_raster;
+  Scratch_Row m_scratch_row;
 
  private:
   void read_custom_items();

@@ -31,7 +31,7 @@ struct Cut {
   int skip;   // pixels of the run left of the first column
 };
 
-Cut cut_run(int x, int count, int width) {
+inline Cut cut_run(int x, int count, int width) {
   const std::int64_t begin = std::max<std::int64_t>(x, 0);
   const std::int64_t end = std::min<std::int64_t>(std::int64_t(x) + count, width);
   if (end <= begin) return {0, 0, 0};

@@ -110,8 +110,6 @@ void throw_drawing_memory_error(const char16_t* where) {
                  kRasterDrawRevision);
 }
 
-void RASTER_Driver::flip_row(std::int64_t&, std::int64_t& row) const { row = m_raster_height - row; }
-
 void raster_plotter_clear_drawing_buffer(const VX_Renderer_Data* renderer) {
   RASTER_Driver& device = drawing_device(renderer);
   make_active(device);

@@ -32,7 +32,7 @@ struct Visible_Span {
   std::int64_t skip;
 };
 
-Visible_Span clip_span(std::int64_t first, std::int64_t count, std::int64_t last) {
+inline Visible_Span clip_span(std::int64_t first, std::int64_t count, std::int64_t last) {
   const std::int64_t begin = std::max<std::int64_t>(first, 0);
   const std::int64_t end = std::min(first + count - 1, last);
   if (count < 1 || begin > end) return {0, 0, 0};
@@ -50,7 +50,8 @@ struct Row_Image {
   Visible_Span rows;
 };
 
-Row_Image row_image(const RASTER_Driver& device, const VX_DCI_Point& first, const VX_DCI_Point& second) {
+// Inline, as the host's fills send a row image for each span of one or two dots.
+inline Row_Image row_image(const RASTER_Driver& device, const VX_DCI_Point& first, const VX_DCI_Point& second) {
   std::int64_t c1 = std::int64_t(first.x) + device.m_origin_x, r1 = std::int64_t(first.y) + device.m_origin_y;
   std::int64_t c2 = std::int64_t(second.x) + device.m_origin_x, r2 = std::int64_t(second.y) + device.m_origin_y;
   device.flip_row(c1, r1);
@@ -89,9 +90,10 @@ void put_runs(const Value* values, std::int64_t count, std::int64_t column, Keep
   }
 }
 
+// The device's scratch row with room for `count` values.
 template <class Value>
-std::unique_ptr<Value[]> allocate_row(std::int64_t count, const char16_t* where) {
-  std::unique_ptr<Value[]> row(new (std::nothrow) Value[static_cast<std::size_t>(count)]);
+Value* scratch_row(RASTER_Driver& device, std::int64_t count, const char16_t* where) {
+  Value* row = device.m_scratch_row.room<Value>(static_cast<std::size_t>(count));
   if (!row) throw_device_failure(where, IDS_MEMORY_ALLOCATION, kRasterDrawRevision);
   return row;
 }
@@ -123,6 +125,7 @@ std::uint32_t raster_rgb(const Rgb_Color& color) {
 class Rgb_Substitution {
  public:
   explicit Rgb_Substitution(const RASTER_Driver& device) : m_on(device.m_change_color != 0) {
+    if (!m_on) return;
     m_to_black = device.m_draw_to_black != 0;
     for (int rule = 0; rule < 3; ++rule) {
       if (!device.m_convert_color[rule]) continue;
@@ -396,8 +399,8 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver& device, const VX_Rendition
     request.contour_fill_rule = set->m_fill_rule;
   }
   const Visible_Span columns = clip_span(left, width, device.m_raster_width);
-  std::unique_ptr<std::uint32_t[]> line;
-  if (plan.form == Strip_Form::rgb32) line = allocate_row<std::uint32_t>(columns.count, kStripImageWhere);
+  std::uint32_t* line = nullptr;
+  if (plan.form == Strip_Form::rgb32) line = scratch_row<std::uint32_t>(device, columns.count, kStripImageWhere);
 
   const bool scratch_needed = has_scratch(plan, source, rendition);
   Raster_Buffer scratch;
@@ -416,7 +419,7 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver& device, const VX_Rendition
     ++number;
     if (is_stop(strip)) break;
     const std::int64_t top_row = device.m_raster_height - remaining - bottom + 1;
-    write_strip(device, plan, *strip, rows, top_row, columns, line.get());
+    write_strip(device, plan, *strip, rows, top_row, columns, line);
     held.release();
     remaining -= rows;
   }
@@ -471,11 +474,11 @@ void raster_plotter_draw_index8_image(const VX_Renderer_Data* renderer, const VX
     return;
   }
   const std::array<std::uint8_t, 256> substitution = index_substitution(device);
-  const auto scratch = allocate_row<unsigned char>(count, u"raster_plotter_draw_index8_image");
+  unsigned char* const scratch = scratch_row<unsigned char>(device, count, u"raster_plotter_draw_index8_image");
   for (std::int64_t i = image.rows.skip; i < image.rows.skip + image.rows.count; ++i) {
     const unsigned char* source = source_row(pixels, i, stride) + image.columns.skip;
-    std::transform(source, source + count, scratch.get(), [&](unsigned char v) { return substitution[v]; });
-    device.m_raster.put_row(column, static_cast<int>(image.row + i), count, scratch.get());
+    std::transform(source, source + count, scratch, [&](unsigned char v) { return substitution[v]; });
+    device.m_raster.put_row(column, static_cast<int>(image.row + i), count, scratch);
   }
 }
 
@@ -492,7 +495,7 @@ void raster_plotter_draw_rgb32_image(const VX_Renderer_Data* renderer, const VX_
   if (image.rows.count == 0 || image.columns.count == 0) return;
   const int column = static_cast<int>(image.columns.first), count = static_cast<int>(image.columns.count);
   const Rgb_Substitution substitute(device);
-  const auto scratch = allocate_row<std::uint32_t>(count, u"raster_plotter_draw_rgb32_image");
+  std::uint32_t* const scratch = scratch_row<std::uint32_t>(device, count, u"raster_plotter_draw_rgb32_image");
   for (std::int64_t i = image.rows.skip; i < image.rows.skip + image.rows.count; ++i) {
     // Bytes blue, green, red, alpha: the host's colour word.
     const unsigned char* source = source_row(pixels, i, image.width * 4) + image.columns.skip * 4;
@@ -501,7 +504,7 @@ void raster_plotter_draw_rgb32_image(const VX_Renderer_Data* renderer, const VX_
       std::memcpy(&color, source + std::size_t(j) * 4, sizeof color);
       scratch[j] = substitute(raster_pixel32(color));
     }
-    device.m_raster.put_row(column, static_cast<int>(image.row + i), count, scratch.get());
+    device.m_raster.put_row(column, static_cast<int>(image.row + i), count, scratch);
   }
 }
 

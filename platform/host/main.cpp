@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "interruption.h"
+#include "mapped_file.h"
 #include "nivra/exception.h"
 #include "near_name.h"
 #include "nivra/language.h"
@@ -54,17 +55,13 @@ void report(const Plot_Result& result, bool full_size, Terminal_Progress& progre
     std::printf("printer data: %s (not a file; not decoded)\n", result.printer_data.string().c_str());
     return;
   }
-  std::ifstream file(result.printer_data, std::ios::binary);
-  if (!file) throw Plot_Error{"no printer data in " + result.printer_data.string()};
-  // A regular file: read at its size in one go.
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::filesystem::file_size(result.printer_data)));
-  if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
-    throw Plot_Error{"the printer data in " + result.printer_data.string() + " could not be read"};
-  }
+  const auto file = std::make_shared<const Mapped_File>(result.printer_data.string());
+  if (!file->opened()) throw Plot_Error{"no printer data in " + result.printer_data.string()};
+  if (!file->mapped()) throw Plot_Error{"the printer data in " + result.printer_data.string() + " could not be read"};
   printer_data::Stream stream;
   std::string error;
   progress.decoding();
-  if (!printer_data::decode(data, stream, error)) throw Plot_Error{error};
+  if (!printer_data::decode(file, file->data(), file->size(), stream, error)) throw Plot_Error{error};
   std::size_t pages = 0;
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p, ++pages) {

@@ -202,4 +202,24 @@ TEST_F(Row_Images, ScratchRowsThatCannotBeAllocatedAreSevereErrors) {
   EXPECT_TRUE(drawn().empty());
 }
 
+TEST_F(Row_Images, ScratchRowsAreKeptFromCallToCallAndGrownForWiderRows) {
+  build(1);
+  // Two colours, so that the raster's tile is dense and takes any pixel without allocating.
+  rgb32({1, 1, 0}, {4, 1, 0}, 0, {0x00102030, 0xFF123456, 0x00102030, 0xFF123456});
+  fail_nth_array_allocation(1);
+  rgb32({1, 1, 0}, {2, 1, 0}, 0, {0xFF123456, 0x00102030});
+  EXPECT_EQ((std::vector<std::uint32_t>{0xFF563412, 0x00302010, 0x00302010}), row(29, 1, 3)) << "drawn without allocating";
+  expect_drawing_error(102, u"raster_plotter_draw_rgb32_image", kMemoryText,
+                       [&] { rgb32({1, 1, 0}, {5, 1, 0}, 0, {1, 2, 3, 4, 5}); });
+  build(0);
+  device_.m_change_color = 1;
+  index8({1, 1, 0}, {4, 1, 0}, 4, {1, 2, 1, 2});
+  fail_nth_array_allocation(1);
+  index8({1, 1, 0}, {2, 1, 0}, 2, {2, 1});
+  EXPECT_EQ((std::vector<std::uint32_t>{2, 1, 1}), row(29, 1, 3)) << "drawn without allocating";
+  // Wider than the 32-bit row of four pixels that the device's scratch row still holds.
+  expect_drawing_error(102, u"raster_plotter_draw_index8_image", kMemoryText,
+                       [&] { index8({1, 1, 0}, {17, 1, 0}, 17, std::vector<unsigned char>(17, 1)); });
+}
+
 }  // namespace

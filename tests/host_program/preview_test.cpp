@@ -8,6 +8,9 @@
 #include <string>
 
 #include "command.h"
+#include "mean_picture.h"
+#include "png_picture.h"
+#include "printer_data.h"
 #include "staged_plugin.h"
 #include "temp_dir.h"
 
@@ -57,5 +60,41 @@ INSTANTIATE_TEST_SUITE_P(Plots, Pictures,
                          testing::Values(Picture_Case{"Preview", "--media A4_Roll_Paper_Portrait --dpi 720", 3},
                                          Picture_Case{"FullSize", "--media A4_Roll_Paper_Portrait --dpi 720 --full-size", 1}),
                          [](const testing::TestParamInfo<Picture_Case>& info) { return info.param.name; });
+
+// The previews of the host's own drawings hold every pixel to the plain mean
+// of the printed dots behind it.
+struct Drawing_Case {
+  const char* name;
+  std::string options;
+};
+
+void PrintTo(const Drawing_Case& c, std::ostream* out) { *out << c.name; }
+
+class Previews : public testing::TestWithParam<Drawing_Case> {};
+
+TEST_P(Previews, AreTheMeanOfThePrintedDots) {
+  const TempDir dir;
+  const Command_Result result = run_command(quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --output " +
+                                            quoted(dir.path().string()) + " " + GetParam().options);
+  ASSERT_EQ(0, result.status) << result.err;
+  std::ifstream in(dir.path() / "printer-port.prn", std::ios::binary);
+  const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  printer_data::Stream stream;
+  std::string error;
+  ASSERT_TRUE(printer_data::decode(data, stream, error)) << error;
+  const printer_data::Page& page = stream.jobs.at(0).pages.at(0);
+  const std::int32_t factor = printer_data::scale_factor(page.width(), page.height(), printer_data::kPreviewSide);
+  ASSERT_GT(factor, 1);
+  const Png_Picture picture = read_png((dir.path() / "page-1-1.png").string());
+  EXPECT_EQ(picture.width, std::uint32_t(printer_data::scaled_size(page.width(), factor)));
+  EXPECT_TRUE(picture.pixels == mean_picture(page, factor)) << "the preview differs from the mean of the dots";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, Previews,
+                         testing::Values(Drawing_Case{"SampleAt360", "--drawing sample --dpi 360"},
+                                         Drawing_Case{"SampleAt720", "--drawing sample --dpi 720"},
+                                         Drawing_Case{"LinesAt360", "--drawing lines --dpi 360"},
+                                         Drawing_Case{"LinesAt720", "--drawing lines --dpi 720"}),
+                         [](const testing::TestParamInfo<Drawing_Case>& info) { return info.param.name; });
 
 }  // namespace

@@ -276,6 +276,27 @@ INSTANTIATE_TEST_SUITE_P(
                                8 * kWidth - 1}),
     [](const testing::TestParamInfo<Band_Fault>& info) { return info.param.name; });
 
+TEST_F(EngineLibrary, RefusesAFourthByteAnywhereInALongRun) {
+  // Pixels alike over whole rows are compared sixteen at a time: a fourth
+  // byte in each quarter of such a step, at a run's start and at the row's
+  // end is still seen.
+  constexpr std::int32_t width = 300;
+  prepare(a4());
+  for (const int pixel : {0, 1, 6, 10, 14, 100, 255, 256, width - 1}) {
+    const Engine_Job_Handle handle = start_page();
+    std::vector<std::uint8_t> lines(std::size_t(width) * 8);
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = i % 4 == 3 ? 0 : 255;
+    const Engine_Rect source{0, 0, width, 2}, page{0, 0, width, 2};
+    const Engine_Band_Bits bits{width * 4, lines.data()};
+    lines[std::size_t(width + pixel) * 4 + 3] = 1;
+    EXPECT_EQ(kEngineCallViolation, engine_.band_out(handle, &source, &bits, 0, &page, kZeros)) << "pixel " << pixel;
+    lines[std::size_t(width + pixel) * 4 + 3] = 0;
+    EXPECT_EQ(kEngineOk, engine_.band_out(handle, &source, &bits, 0, &page, kZeros)) << engine_.last_problem();
+    engine_.terminate_page(handle);
+    engine_.destroy_job(handle);
+  }
+}
+
 TEST_F(EngineLibrary, HoldsCallsToTheirOrder) {
   prepare(a4());
   EXPECT_EQ(kEngineBadHandle, engine_.init_page(-7, &page_));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "picture_end_fixture.h"
 
@@ -107,6 +108,24 @@ TEST_F(Printed_Colours, PaletteIndicesPrintTheirTableColour) {
   const Printed_Page printed = print();
   EXPECT_EQ(0x123456u, printed.at(2, 1));
   EXPECT_EQ(0x4080C0u, printed.at(1, 1));
+}
+
+TEST_F(Printed_Colours, PaletteRowsPrintEveryDotInRunsAndBetweenThem) {
+  // Groups of eight dots alike and not, and a tail shorter than a group:
+  // 'a' and 'b' are palette entries, '.' the cleared background.
+  const std::string row = "aaaaaaaa" "aaab.aaa" "........" "bbbbbbbb" "..a.b";
+  configure_for(page(0, int(row.size()), 2).item(u"RASTER_RGB_Back_Color", kBackground), folder_output());
+  device_.m_palette.set_entry(7, 0xFF123456);
+  device_.m_palette.set_entry(9, 0xFF654321);
+  begin();
+  clear();
+  for (int x = 0; x < int(row.size()); ++x) {
+    if (row[x] != '.') device_.m_raster.put_pixel8(x, 1, row[x] == 'a' ? 7 : 9);
+  }
+  const Printed_Page printed = print();
+  for (int x = 0; x < int(row.size()); ++x) {
+    EXPECT_EQ(row[x] == 'a' ? 0x123456u : row[x] == 'b' ? 0x654321u : 0x4080C0u, printed.at(x, 1)) << "dot " << x;
+  }
 }
 
 TEST_F(Printed_Colours, BitsAreReadMostSignificantFirstAndSetBitsPrintBlack) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include "mean_picture.h"
 #include "printer_data.h"
 #include "temp_dir.h"
 
@@ -81,6 +83,76 @@ TEST(Picture_Scale, RowsWiderThanOneStepOfTheSumsAverageAlike) {
   }
   EXPECT_EQ(rows[0], expected);
 }
+
+// Pages of several bands, each painted by its own colour function, in the
+// order given: later bands over earlier ones, white where none lies.
+struct Painted_Band {
+  printer_data::Rect rect;
+  std::function<std::uint8_t(int x, int y, int channel)> color;
+};
+
+printer_data::Page page_of_bands(const std::vector<Painted_Band>& bands) {
+  Bytes stream;
+  const auto append = [&](const Bytes& part) { stream.insert(stream.end(), part.begin(), part.end()); };
+  append(printer_data::job_start({}));
+  append(printer_data::page_start({}));
+  for (const Painted_Band& band : bands) {
+    const printer_data::Rect& r = band.rect;
+    Bytes dots;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        for (int c = 0; c < 3; ++c) dots.push_back(band.color(x, y, c));
+        dots.push_back(0);
+      }
+    }
+    append(printer_data::band(r, dots.data(), (r.right - r.left) * 4));
+  }
+  append(printer_data::page_end());
+  append(printer_data::job_end());
+  printer_data::Stream decoded;
+  std::string error;
+  EXPECT_TRUE(printer_data::decode(stream, decoded, error)) << error;
+  return decoded.jobs.at(0).pages.at(0);
+}
+
+// Runs of 1 to 300 dots whose colours change with the row.
+std::uint8_t stripes(int x, int y, int c) {
+  const int run = x < 40 ? x : x < 400 ? 40 + x / 7 : 100 + (x - 400) / 300;
+  return std::uint8_t(run * 37 + y * 11 + c * 101);
+}
+std::uint8_t grey(int, int y, int) { return std::uint8_t(y * 9); }
+std::uint8_t black(int, int, int) { return 0; }
+
+struct Band_Layout {
+  const char* name;
+  std::vector<Painted_Band> bands;
+};
+
+void PrintTo(const Band_Layout& c, std::ostream* out) { *out << c.name; }
+
+class Scaled_Pictures : public testing::TestWithParam<Band_Layout> {};
+
+TEST_P(Scaled_Pictures, AreTheMeanOfTheRenderedDots) {
+  const printer_data::Page page = page_of_bands(GetParam().bands);
+  for (const std::int32_t factor : {2, 3, 7, 12, 255, 1000}) {
+    const std::size_t row_bytes = std::size_t(printer_data::scaled_size(page.width(), factor)) * 3;
+    Bytes picture;
+    printer_data::render_scaled(page, factor, [&](const std::uint8_t* row) { picture.insert(picture.end(), row, row + row_bytes); });
+    EXPECT_EQ(mean_picture(page, factor), picture) << "a pixel for " << factor << " x " << factor;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Scaled_Pictures,
+    testing::Values(Band_Layout{"RunsShortAndLongerThanAPixel", {{{0, 0, 700, 2}, stripes}, {{0, 2, 700, 29}, stripes}}},
+                    Band_Layout{"GapsBesideAndBetweenBands",
+                                {{{5, 1, 300, 4}, stripes}, {{320, 2, 650, 9}, stripes}, {{0, 12, 40, 13}, grey}}},
+                    Band_Layout{"LaterBandsOverEarlierOnes",
+                                {{{0, 0, 600, 20}, stripes},
+                                 {{13, 3, 260, 8}, grey},
+                                 {{250, 5, 640, 6}, black},
+                                 {{100, 4, 120, 15}, stripes}}}),
+    [](const testing::TestParamInfo<Band_Layout>& info) { return info.param.name; });
 
 TEST(Picture_Scale, APictureHasTheScaledSize) {
   const printer_data::Page page = page_of(25, 13, [](int, int, int) { return std::uint8_t(0); });

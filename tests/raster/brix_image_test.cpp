@@ -246,6 +246,50 @@ TEST_F(Brix_Image_Test, ClearDropsTheTilesAndTheImageReadsItsFillAgain) {
   EXPECT_EQ(row_pixels(*drawn.image, 40), expected);
 }
 
+TEST_F(Brix_Image_Test, TilesBeyondOneBlockOfStorageKeepTheirOwnPixels) {
+  // 48 x 24 tiles of 32-bit pixels, more than one 2 MiB block of storage
+  // holds: masks, then half of them turned dense (their storage free for
+  // the next masks), masks on fresh tiles, the rest turned dense, and after
+  // a clear masks again. Every pixel is checked against a plain copy.
+  const int across = 48, down = 24, width = across * 32, height = down * 32;
+  const Drawn_Image drawn = make_image(32, {width, height});
+  std::vector<std::uint32_t> copy(std::size_t(width) * height, 0);
+  const auto put = [&](int col, int row, std::uint32_t value) {
+    drawn.context->put32(col, row, value);
+    copy[std::size_t(row) * width + col] = value;
+  };
+  // One pixel in each tile of the tile rows: a mask; a second one of
+  // another value: dense.
+  const auto each_tile = [&](int first_row, int rows, int at, std::uint32_t value) {
+    for (int tile_row = first_row; tile_row < first_row + rows; ++tile_row) {
+      for (int tile_col = 0; tile_col < across; ++tile_col) {
+        put(tile_col * 32 + at, tile_row * 32 + at, value + std::uint32_t(tile_row * across + tile_col));
+      }
+    }
+  };
+  const auto check = [&](const char* what) {
+    for (int row = 0; row < height; ++row) {
+      const std::vector<std::uint32_t> pixels = row_pixels(*drawn.image, row);
+      if (!std::equal(pixels.begin(), pixels.end(), copy.begin() + std::ptrdiff_t(row) * width)) {
+        return ADD_FAILURE() << what << ": row " << row;
+      }
+    }
+  };
+  each_tile(12, 12, 3, 0x1000);
+  each_tile(12, 6, 17, 0x5000);
+  each_tile(0, 12, 9, 0x9000);
+  check("masks and dense tiles");
+  each_tile(0, 12, 30, 0xD000);
+  each_tile(18, 6, 30, 0xD000);
+  check("all dense");
+  EXPECT_EQ(brix_test::live_tiles(), across * down);
+  drawn.image->clear();
+  std::fill(copy.begin(), copy.end(), 0);
+  EXPECT_EQ(brix_test::live_tiles(), 0);
+  each_tile(0, down, 1, 0x2000);
+  check("masks after a clear");
+}
+
 TEST_F(Brix_Image_Test, AWriteWhoseTileCannotBeMadeIsLostAndReportedUntilTheNextClear) {
   const Drawn_Image drawn = make_image(8, {50, 50});
   drawn.context->put8(1, 1, 7);

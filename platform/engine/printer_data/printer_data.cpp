@@ -20,25 +20,48 @@ std::uint32_t get32(const std::uint8_t* in) {
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "band rectangles are copied as little-endian words");
 
-// Red, green and blue of a 4-byte pixel.
-std::uint32_t pixel_colour(const std::uint8_t* pixel) {
-  std::uint32_t word;
-  std::memcpy(&word, pixel, sizeof word);
-  return word & 0x00FFFFFF;
-}
+// Four pixels as one vector.
+using Words = std::uint32_t __attribute__((vector_size(16)));
 
-// The colours of two pixels side by side, as one word.
-std::uint64_t pair_colours(const std::uint8_t* pixels) {
-  std::uint64_t words;
-  std::memcpy(&words, pixels, sizeof words);
-  return words & 0x00FFFFFF00FFFFFFu;
-}
+// The pixel words of a band as they are read: colours compared, and every
+// fourth byte gathered on the way, so that no pass of its own looks at them.
+class Pixel_Reader {
+ public:
+  // Whether sixteen pixels are all the colour, which is in every word, with
+  // the fourth byte 0: those need no gathering, and a step refused for a
+  // fourth byte is taken again by the shorter steps, which gather it.
+  static bool sixteen_alike(const std::uint8_t* pixels, Words colour) {
+    Words words[4];
+    std::memcpy(words, pixels, sizeof words);
+    const Words differ = (words[0] ^ colour) | (words[1] ^ colour) | (words[2] ^ colour) | (words[3] ^ colour);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &differ, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+  }
+  // Red, green and blue of a 4-byte pixel.
+  std::uint32_t colour(const std::uint8_t* pixel) {
+    std::uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    m_fourth |= word;
+    return word & 0x00FFFFFF;
+  }
+  // The colours of two pixels side by side, as one word.
+  std::uint64_t pair(const std::uint8_t* pixels) {
+    std::uint64_t words;
+    std::memcpy(&words, pixels, sizeof words);
+    m_fourth |= words;
+    return words & 0x00FFFFFF00FFFFFFu;
+  }
+  // Whether eight pixels all have the colours of the pair.
+  bool eight_alike(const std::uint8_t* pixels, std::uint64_t colours) {
+    return ((pair(pixels) ^ colours) | (pair(pixels + 8) ^ colours) | (pair(pixels + 16) ^ colours) |
+            (pair(pixels + 24) ^ colours)) == 0;
+  }
+  bool fourth_bytes_zero() const { return (m_fourth & 0xFF000000FF000000u) == 0; }
 
-// Whether eight pixels all have the colours of the pair.
-bool eight_alike(const std::uint8_t* pixels, std::uint64_t pair) {
-  return ((pair_colours(pixels) ^ pair) | (pair_colours(pixels + 8) ^ pair) | (pair_colours(pixels + 16) ^ pair) |
-          (pair_colours(pixels + 24) ^ pair)) == 0;
-}
+ private:
+  std::uint64_t m_fourth = 0;
+};
 
 std::vector<std::uint8_t> part(const char* tag, const std::vector<std::uint8_t>& payload) {
   std::vector<std::uint8_t> out(tag, tag + 4);
@@ -75,40 +98,58 @@ std::vector<std::uint8_t> page_start(const Settings& settings) { return part(kPa
 std::vector<std::uint8_t> page_end() { return part(kPageEnd, {}); }
 std::vector<std::uint8_t> job_end() { return part(kJobEnd, {}); }
 
-std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride) {
+std::size_t band_room(const Rect& page) {
+  // At most one run of four bytes a pixel, after the tag, length and rectangle.
+  const std::size_t width = std::size_t(std::max(page.right - page.left, 0));
+  const std::size_t rows = std::size_t(std::max(page.bottom - page.top, 0));
+  return 8 + 16 + width * rows * 4;
+}
+
+std::size_t write_band(const Rect& page, const std::uint8_t* lines, std::int32_t stride, std::uint8_t* out,
+                       bool& fourth_bytes_zero) {
   const std::int32_t width = page.right - page.left;
   const std::int32_t rows = page.bottom - page.top;
-  // At most one run of four bytes a pixel, after the tag, length and
-  // rectangle; only what is written is touched.
-  const std::unique_ptr<std::uint8_t[]> room(
-      new std::uint8_t[8 + 16 + std::size_t(std::max(width, 0)) * std::max(rows, 0) * 4]);
-  std::uint8_t* const start = room.get();
-  std::uint8_t* end = start + 8;
+  std::uint8_t* end = out + 8;
   for (std::int32_t value : {page.left, page.top, page.right, page.bottom}) {
     const std::uint32_t word = std::uint32_t(value);
     std::memcpy(end, &word, 4);  // little-endian, as put32 writes
     end += 4;
   }
+  Pixel_Reader read;
   for (std::int32_t y = 0; y < rows; ++y) {
     const std::uint8_t* row = lines + static_cast<std::ptrdiff_t>(y) * stride;
     for (std::int32_t x = 0; x < width;) {
-      const std::uint32_t colour = pixel_colour(row + 4 * std::ptrdiff_t(x));
+      const std::uint32_t colour = read.colour(row + 4 * std::ptrdiff_t(x));
       const std::uint64_t pair = colour * 0x0000000100000001u;
+      const Words words = {colour, colour, colour, colour};
       std::int32_t run = 1;
-      // Eight pixels a step through long runs, then two, then one.
-      while (x + run + 8 <= width && run + 8 <= 255 && eight_alike(row + 4 * std::ptrdiff_t(x + run), pair)) run += 8;
-      while (x + run + 2 <= width && run + 2 <= 255 && pair_colours(row + 4 * std::ptrdiff_t(x + run)) == pair) run += 2;
-      while (x + run < width && run < 255 && pixel_colour(row + 4 * std::ptrdiff_t(x + run)) == colour) ++run;
+      // Sixteen pixels a step through long runs, then eight, two, and one.
+      while (x + run + 16 <= width && run + 16 <= 255 && Pixel_Reader::sixteen_alike(row + 4 * std::ptrdiff_t(x + run), words)) {
+        run += 16;
+      }
+      while (x + run + 8 <= width && run + 8 <= 255 && read.eight_alike(row + 4 * std::ptrdiff_t(x + run), pair)) {
+        run += 8;
+      }
+      while (x + run + 2 <= width && run + 2 <= 255 && read.pair(row + 4 * std::ptrdiff_t(x + run)) == pair) run += 2;
+      while (x + run < width && run < 255 && read.colour(row + 4 * std::ptrdiff_t(x + run)) == colour) ++run;
       end[0] = static_cast<std::uint8_t>(run);
       std::memcpy(end + 1, row + 4 * std::ptrdiff_t(x), 3);
       end += 4;
       x += run;
     }
   }
-  std::memcpy(start, kBand, 4);
-  const std::uint32_t length = static_cast<std::uint32_t>(end - start - 8);
-  std::memcpy(start + 4, &length, 4);
-  return std::vector<std::uint8_t>(start, end);
+  std::memcpy(out, kBand, 4);
+  const std::uint32_t length = static_cast<std::uint32_t>(end - out - 8);
+  std::memcpy(out + 4, &length, 4);
+  fourth_bytes_zero = read.fourth_bytes_zero();
+  return std::size_t(end - out);
+}
+
+std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride) {
+  std::vector<std::uint8_t> out(band_room(page));
+  bool fourth_bytes_zero = false;
+  out.resize(write_band(page, lines, stride, out.data(), fourth_bytes_zero));
+  return out;
 }
 
 std::int32_t Page::width() const {
@@ -125,10 +166,10 @@ std::int32_t Page::height() const {
 
 void unpack_row(Band_Cursor& cursor, std::uint8_t* line) {
   const Rect& r = cursor.band->page;
-  const std::vector<std::uint8_t>& packed = cursor.band->packed;
+  const Band& band = *cursor.band;
   std::uint8_t* out = line + static_cast<std::size_t>(r.left) * 3;
-  for (std::int32_t x = 0; x < r.right - r.left && cursor.offset + 4 <= packed.size(); cursor.offset += 4) {
-    const std::uint8_t* run = &packed[cursor.offset];
+  for (std::int32_t x = 0; x < r.right - r.left && cursor.offset + 4 <= band.packed_bytes; cursor.offset += 4) {
+    const std::uint8_t* run = band.packed + cursor.offset;
     const int count = std::min<std::int32_t>(run[0], r.right - r.left - x);
     if (run[1] == run[2] && run[2] == run[3]) {
       // Greys, white above all, fill their bytes at once.
@@ -151,10 +192,10 @@ std::string band_problem(const Band& band) {
   if (r.right > kLargestPageDots || r.bottom > kLargestPageDots) {
     return "a band reaches beyond the largest page (" + std::to_string(kLargestPageDots) + " dots a side)";
   }
-  if (band.packed.size() % 4 != 0) return "a band's runs are cut short";
+  if (band.packed_bytes % 4 != 0) return "a band's runs are cut short";
   const std::int64_t width = r.right - r.left;
   std::int64_t rows = 0, filled = 0;
-  for (std::size_t i = 0; i < band.packed.size(); i += 4) {
+  for (std::size_t i = 0; i < band.packed_bytes; i += 4) {
     if (band.packed[i] == 0) return "a band holds a run of no pixels";
     if (rows == r.bottom - r.top) return "a band holds more pixels than its rectangle";
     filled += band.packed[i];  // a run across a row's end overshoots, and the rows never add up
@@ -174,13 +215,14 @@ const char* end_problem(const Stream& stream) {
 }
 
 // The parts from `offset` on, which follows the part being read.
-bool decode_parts(const std::vector<std::uint8_t>& data, Stream& stream, std::size_t& offset, std::string& error) {
-  while (offset < data.size()) {
-    if (data.size() - offset < 8) return error = at(offset, "a part's header is cut short"), false;
-    const std::string tag(reinterpret_cast<const char*>(&data[offset]), 4);
-    const std::size_t length = get32(&data[offset + 4]);
-    const std::uint8_t* payload = &data[offset + 8];
-    if (data.size() - offset - 8 < length) return error = at(offset, "part " + tag + " is cut short"), false;
+bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* data, std::size_t size,
+                  Stream& stream, std::size_t& offset, std::string& error) {
+  while (offset < size) {
+    if (size - offset < 8) return error = at(offset, "a part's header is cut short"), false;
+    const std::string tag(reinterpret_cast<const char*>(data + offset), 4);
+    const std::size_t length = get32(data + offset + 4);
+    const std::uint8_t* payload = data + offset + 8;
+    if (size - offset - 8 < length) return error = at(offset, "part " + tag + " is cut short"), false;
     Job* job = stream.jobs.empty() || stream.jobs.back().ended ? nullptr : &stream.jobs.back();
     Page* page = job && !job->pages.empty() && !job->pages.back().ended ? &job->pages.back() : nullptr;
     if ((tag == kPageEnd || tag == kJobEnd) && length != 0) {
@@ -191,12 +233,12 @@ bool decode_parts(const std::vector<std::uint8_t>& data, Stream& stream, std::si
       stream.jobs.push_back({parse_settings(payload, length), {}, false});
     } else if (tag == kPageStart) {
       if (!job || page) return error = at(offset, "a page starts outside a job or inside a page"), false;
-      job->pages.push_back({parse_settings(payload, length), {}, false});
+      job->pages.push_back({parse_settings(payload, length), {}, false, owner});
     } else if (tag == kBand) {
       if (!page || length < 16) return error = at(offset, "a band outside a page, or without its rectangle"), false;
       Band band{{std::int32_t(get32(payload)), std::int32_t(get32(payload + 4)), std::int32_t(get32(payload + 8)),
                  std::int32_t(get32(payload + 12))},
-                std::vector<std::uint8_t>(payload + 16, payload + length)};
+                payload + 16, length - 16};
       if (const std::string problem = band_problem(band); !problem.empty()) return error = at(offset, problem), false;
       page->bands.push_back(std::move(band));
     } else if (tag == kPageEnd) {
@@ -216,16 +258,29 @@ bool decode_parts(const std::vector<std::uint8_t>& data, Stream& stream, std::si
 
 }  // namespace
 
-bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
+bool decode(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t size, Stream& stream,
+            std::string& error) {
   stream = Stream{};
-  stream.bytes = data.size();
+  stream.bytes = size;
   std::size_t offset = 0;
   try {
-    return decode_parts(data, stream, offset, error);
+    return decode_parts(owner, data, size, stream, offset, error);
   } catch (const std::bad_alloc&) {
     return error = at(offset, "not enough memory to hold the stream"), false;
   }
 }
+
+bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error) {
+  std::shared_ptr<const std::vector<std::uint8_t>> copy;
+  try {
+    copy = std::make_shared<const std::vector<std::uint8_t>>(data);
+  } catch (const std::bad_alloc&) {
+    stream = Stream{};
+    return error = at(0, "not enough memory to hold the stream"), false;
+  }
+  return decode(copy, copy->data(), copy->size(), stream, error);
+}
+
 std::string summary(const Stream& stream) {
   std::ostringstream out;
   out << stream.bytes << " bytes, " << stream.jobs.size() << " job(s)\n";

@@ -3,8 +3,10 @@
 // callback and turned back into page pictures by the decoder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,21 +36,29 @@ std::vector<std::uint8_t> page_start(const Settings& settings);
 // `lines` rows of `page.right - page.left` pixels of 4 bytes (red, green,
 // blue, unused), `stride` bytes apart.
 std::vector<std::uint8_t> band(const Rect& page, const std::uint8_t* lines, std::int32_t stride);
+// The same part written at `out`, which holds band_room(page) bytes; gives
+// its size, and whether every pixel's fourth byte was 0.
+std::size_t band_room(const Rect& page);
+std::size_t write_band(const Rect& page, const std::uint8_t* lines, std::int32_t stride, std::uint8_t* out,
+                       bool& fourth_bytes_zero);
 std::vector<std::uint8_t> page_end();
 std::vector<std::uint8_t> job_end();
 
 // Reading. Bands keep their compressed pixels until a page is rendered, so
-// that a large page is never held whole. Bands may share rows: each is drawn
+// that a large page is never held whole; they are not copied out of the
+// stream's data, which their page keeps. Bands may share rows: each is drawn
 // in its place, a later band over an earlier one.
 struct Band {
   Rect page;
-  std::vector<std::uint8_t> packed;
+  const std::uint8_t* packed = nullptr;  // the runs
+  std::size_t packed_bytes = 0;
 };
 
 struct Page {
   Settings settings;
   std::vector<Band> bands;
   bool ended = false;
+  std::shared_ptr<const void> data;  // holds what the bands' runs lie in
   // The extent of the page's bands.
   std::int32_t width() const;
   std::int32_t height() const;
@@ -69,6 +79,10 @@ struct Stream {
 // first part that breaks the format (or of the end, for a stream that ends
 // inside a job). `stream` then holds what was decoded before it.
 bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error);
+// The same over `size` bytes at `data`, which the pages refer to and keep
+// through `owner`, so that a stream is decoded where it lies.
+bool decode(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t size, Stream& stream,
+            std::string& error);
 
 // A short text: jobs, their settings, pages with size and band count.
 std::string summary(const Stream& stream);

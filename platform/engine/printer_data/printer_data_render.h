@@ -16,17 +16,18 @@ struct Band_Cursor {
 // Unpacks the band's next row into its columns of `line` (3 bytes a pixel).
 void unpack_row(Band_Cursor& cursor, std::uint8_t* line);
 
-template <class Row_Function>
-void render(const Page& page, Row_Function row) {
-  const std::int32_t width = page.width();
+// Calls `visit(y, active)` for each row of the page, top first, with the
+// cursors of the bands covering it in page order; `visit` moves each cursor
+// past the row.
+template <class Visit>
+void for_each_row(const Page& page, Visit visit) {
   const std::int32_t height = page.height();
   std::vector<std::size_t> by_top(page.bands.size());
   for (std::size_t i = 0; i < by_top.size(); ++i) by_top[i] = i;
   std::stable_sort(by_top.begin(), by_top.end(), [&](std::size_t a, std::size_t b) {
     return page.bands[a].page.top < page.bands[b].page.top;
   });
-  std::vector<Band_Cursor> active;  // bands covering the row, in page order
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
+  std::vector<Band_Cursor> active;
   std::size_t next = 0;
   for (std::int32_t y = 0; y < height; ++y) {
     active.erase(std::remove_if(active.begin(), active.end(),
@@ -38,10 +39,18 @@ void render(const Page& page, Row_Function row) {
                                      [](const Band_Cursor& a, const Band_Cursor& b) { return a.index < b.index; }),
                     cursor);
     }
+    visit(y, active);
+  }
+}
+
+template <class Row_Function>
+void render(const Page& page, Row_Function row) {
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(page.width()) * 3);
+  for_each_row(page, [&](std::int32_t, std::vector<Band_Cursor>& active) {
     std::fill(line.begin(), line.end(), 255);
     for (Band_Cursor& cursor : active) unpack_row(cursor, line.data());
     row(line.data());
-  }
+  });
 }
 
 }  // namespace printer_data

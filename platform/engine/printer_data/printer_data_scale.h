@@ -17,65 +17,55 @@ inline std::int32_t scale_factor(std::int32_t width, std::int32_t height, std::i
 
 inline std::int32_t scaled_size(std::int32_t size, std::int32_t factor) { return (size + factor - 1) / factor; }
 
-// Takes rows of `width` pixels (3 bytes each) and hands on one averaged row
-// for every `factor` of them; the last columns and rows average the dots
-// that are there.
-template <class Row_Function>
-class Area_Average {
+// The sums of red, green and blue behind each pixel of one picture row,
+// added straight from the bands' runs: a run adds its colour times the dots
+// it lays in a pixel, so no row of the page is ever unpacked. The last
+// columns and rows average the dots that are there.
+class Run_Sums {
  public:
-  Area_Average(std::int32_t width, std::int32_t height, std::int32_t factor, Row_Function& row)
-      : m_width(width),
-        m_rows_left(height),
-        m_factor(factor),
-        m_sums(static_cast<std::size_t>(scaled_size(width, factor)) * 3),
-        m_line(m_sums.size()),
-        m_row(row) {}
-
-  void add(const std::uint8_t* dots) {
-    std::uint64_t* sum = m_sums.data();
-    for (std::int32_t first = 0; first < m_width; first += m_factor, sum += 3) {
-      const std::int32_t last = std::min(first + m_factor, m_width);
-      std::uint32_t red = 0, green = 0, blue = 0;
-      for (const std::uint8_t* dot = dots + 3 * std::size_t(first); dot < dots + 3 * std::size_t(last); dot += 3) {
-        red += dot[0];
-        green += dot[1];
-        blue += dot[2];
-      }
-      sum[0] += red;
-      sum[1] += green;
-      sum[2] += blue;
-    }
-    --m_rows_left;
-    if (++m_rows == m_factor || m_rows_left == 0) flush();
-  }
+  Run_Sums(std::int32_t width, std::int32_t factor);
+  // Adds the page row that the cursors are at, and moves them past it.
+  void add_row(std::vector<Band_Cursor>& active);
+  // The picture row of the `rows` page rows added since the last one.
+  const std::uint8_t* take(std::int32_t rows);
 
  private:
-  void flush() {
-    for (std::size_t i = 0; i < m_sums.size(); i += 3) {
-      const std::int64_t first = std::int64_t(i / 3) * m_factor;
-      const std::uint64_t dots = std::uint64_t(std::min<std::int64_t>(m_factor, m_width - first)) * m_rows;
-      for (std::size_t c = i; c < i + 3; ++c) m_line[c] = static_cast<std::uint8_t>((m_sums[c] + dots / 2) / dots);
-    }
-    m_row(m_line.data());
-    std::fill(m_sums.begin(), m_sums.end(), 0);
-    m_rows = 0;
-  }
+  struct Span {
+    std::int32_t left, right;
+  };
+  void add_band(Band_Cursor& cursor, const Span* visible, const Span* visible_end);
+  void add_whole_band(Band_Cursor& cursor);
+  void add(std::int32_t left, std::int32_t right, const std::uint8_t* colour);
+  void add_whole_pixels(std::size_t pixel, std::int32_t count, const std::uint8_t* colour);
 
   const std::int32_t m_width;
-  std::int32_t m_rows_left;
   const std::int32_t m_factor;
-  std::int32_t m_rows = 0;  // added since the last row handed on
   std::vector<std::uint64_t> m_sums;
+  // What each pixel adds beyond the one before, of the pixels runs cover
+  // whole; one more, never read, takes the steps down after the last pixel.
+  std::vector<std::uint64_t> m_steps;
   std::vector<std::uint8_t> m_line;
-  Row_Function& m_row;
+  std::int32_t m_pixel = 0;     // the picture pixel that add last reached
+  std::int64_t m_boundary = 0;  // the first column after it
+  std::vector<std::int32_t> m_cuts;     // columns where the covering bands change
+  std::vector<std::size_t> m_owners;    // the band shown between two cuts, or none
+  std::vector<Span> m_visible;
 };
 
 // render, scaled down by a whole factor (1: every dot).
 template <class Row_Function>
 void render_scaled(const Page& page, std::int32_t factor, Row_Function row) {
   if (factor <= 1) return render(page, row);
-  Area_Average<Row_Function> average(page.width(), page.height(), factor, row);
-  render(page, [&](const std::uint8_t* dots) { average.add(dots); });
+  const std::int32_t height = page.height();
+  Run_Sums sums(page.width(), factor);
+  std::int32_t rows = 0;
+  for_each_row(page, [&](std::int32_t y, std::vector<Band_Cursor>& active) {
+    sums.add_row(active);
+    if (++rows == factor || y + 1 == height) {
+      row(sums.take(rows));
+      rows = 0;
+    }
+  });
 }
 
 }  // namespace printer_data

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/engine_records.h"
 #include "engine/engine_test_hooks.h"
@@ -18,6 +19,7 @@ struct Job {
   bool page_open = false;
   kx_engine::Band_Position bands;
   Engine_Write_Callback write = nullptr;
+  std::vector<std::uint8_t> band_part;  // room for the largest band yet, so that bands allocate nothing
 };
 
 // The driver runs one plot at a time per process, on one thread.
@@ -44,9 +46,11 @@ bool planned_failure(const char* entry, std::int32_t& code) {
   return true;
 }
 
-void send(const Job& job, const std::vector<std::uint8_t>& part) {
-  if (job.write) job.write(nullptr, part.data(), static_cast<std::int32_t>(part.size()));
+void send(const Job& job, const std::uint8_t* part, std::size_t size) {
+  if (job.write) job.write(nullptr, part, static_cast<std::int32_t>(size));
 }
+
+void send(const Job& job, const std::vector<std::uint8_t>& part) { send(job, part.data(), part.size()); }
 
 std::string text(std::int64_t value) { return std::to_string(value); }
 
@@ -95,7 +99,7 @@ KX_EXPORT std::int32_t InitJob(Engine_Job_Handle* handle, const Engine_Job_Param
   if (const char* problem = kx_engine::check_job(job, modules)) return refuse(kEngineCallViolation, problem);
   // Handles are never 0 or negative.
   g_last_handle = g_last_handle == INT32_MAX ? 1 : g_last_handle + 1;
-  g_jobs[g_last_handle] = Job{false, {}, modules->write_callback};
+  g_jobs[g_last_handle] = Job{false, {}, modules->write_callback, {}};
   *handle = g_last_handle;
   send(g_jobs[g_last_handle], printer_data::job_start(job_settings(*job)));
   return kEngineOk;
@@ -126,7 +130,14 @@ KX_EXPORT std::int32_t BandOut(Engine_Job_Handle handle, const Engine_Rect* sour
   if (const char* problem = kx_engine::check_band(source, bits, reserved, page, zeros, job->bands)) {
     return refuse(kEngineCallViolation, problem);
   }
-  send(*job, printer_data::band({page->left, page->top, page->right, page->bottom}, bits->lines, bits->stride));
+  const printer_data::Rect rect{page->left, page->top, page->right, page->bottom};
+  if (job->band_part.size() < printer_data::band_room(rect)) job->band_part.resize(printer_data::band_room(rect));
+  bool fourth_bytes_zero = false;
+  const std::size_t size =
+      printer_data::write_band(rect, bits->lines, bits->stride, job->band_part.data(), fourth_bytes_zero);
+  if (!fourth_bytes_zero) return refuse(kEngineCallViolation, "band: a pixel's fourth byte is not 0");
+  kx_engine::move_past(*page, job->bands);
+  send(*job, job->band_part.data(), size);
   return kEngineOk;
 }
 

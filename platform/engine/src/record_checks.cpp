@@ -181,12 +181,12 @@ const char* check_page(const Engine_Page_Params* page) {
 }
 
 const char* check_band(const Engine_Rect* source, const Engine_Band_Bits* bits, std::int32_t reserved,
-                       const Engine_Rect* page, const std::int32_t* zeros, Band_Position& position) {
+                       const Engine_Rect* page, const std::int32_t* zeros, const Band_Position& position) {
   if (!source || !bits || !page || !zeros || !bits->lines) return "band: an argument is missing";
   if (position.ended) return "band: after the page's last line";
   const std::int32_t width = source->right;
   const std::int32_t lines = source->bottom;
-  const char* problem = first_broken({
+  return first_broken({
       {source->left == 0 && source->top == 0 && width > 0 && (lines == 1 || lines == 2),
        "band: source is not {0, 0, width, 1 or 2}"},
       {position.width == 0 || width == position.width, "band: width differs from the page's first band"},
@@ -196,22 +196,10 @@ const char* check_band(const Engine_Rect* source, const Engine_Band_Bits* bits, 
       {std::int64_t(bits->stride) == std::int64_t(width) * 4, "band: stride is not four bytes a pixel"},
       {reserved == 0 && zeros[0] == 0 && zeros[1] == 0 && zeros[2] == 0, "band: reserved values are not 0"},
   });
-  if (problem) return problem;
-  // The fourth bytes of every pixel together, two pixels a little-endian word, four a step.
-  std::uint64_t fourth = 0;
-  for (std::int32_t row = 0; row < lines; ++row) {
-    const std::uint8_t* line = bits->lines + std::int64_t(row) * bits->stride;
-    std::int32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-      std::uint64_t pairs[2];
-      std::memcpy(pairs, line + 4 * x, sizeof pairs);
-      fourth |= (pairs[0] | pairs[1]) & 0xFF000000FF000000u;
-    }
-    for (; x < width; ++x) fourth |= line[4 * x + 3];
-  }
-  if (fourth != 0) return "band: a pixel's fourth byte is not 0";
-  position = {page->bottom, width, lines == 1};
-  return nullptr;
+}
+
+void move_past(const Engine_Rect& page, Band_Position& position) {
+  position = {page.bottom, page.right, page.bottom - page.top == 1};
 }
 
 }  // namespace kx_engine

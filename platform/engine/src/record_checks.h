@@ -18,9 +18,11 @@ struct Band_Position {
   std::int32_t width = 0;
   bool ended = false;  // a single-line band was the page's last
 };
-// Checks a band against the position and, when it is fine, moves the
-// position past it.
+// Checks a band's records against the position; its pixels' fourth bytes
+// are checked as the band is written.
 const char* check_band(const Engine_Rect* source, const Engine_Band_Bits* bits, std::int32_t reserved,
-                       const Engine_Rect* page, const std::int32_t* zeros, Band_Position& position);
+                       const Engine_Rect* page, const std::int32_t* zeros, const Band_Position& position);
+// Moves the position past a band that was accepted.
+void move_past(const Engine_Rect& page, Band_Position& position);
 
 }  // namespace kx_engine

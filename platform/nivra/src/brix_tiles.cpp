@@ -96,6 +96,8 @@ TileGrid::TileGrid(std::int64_t tiles_across, std::int64_t tile_count, int bits_
       m_tile_bytes(m_row_bytes << tile_shift),
       m_mask_bytes((std::int64_t(1) << (2 * tile_shift)) / 8),
       m_table(std::move(table)),
+      m_dense_tiles(static_cast<std::size_t>(m_tile_bytes), static_cast<std::size_t>(tile_count)),
+      m_masks(static_cast<std::size_t>(m_mask_bytes), bits_per_pixel == 1 ? 0 : static_cast<std::size_t>(tile_count)),
       m_fill_row(static_cast<std::size_t>(m_row_bytes)) {}
 
 TileGrid::~TileGrid() { clear(); }
@@ -130,13 +132,15 @@ void TileGrid::clear() {
     account(m_table[i], -1);
     m_table[i] = Tile{};
   }
+  m_dense_tiles.release();
+  m_masks.release();
   m_writes_lost = false;
 }
 
 // Storage of a tile; null when it cannot be allocated (or a test asked so).
-std::unique_ptr<unsigned char[]> TileGrid::allocate(std::int64_t bytes) {
+unsigned char* TileGrid::allocate(Tile_Store& store) {
   if (brix_hooks::take(brix_hooks::pending().tile_allocation)) return nullptr;
-  return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[static_cast<std::size_t>(bytes)]);
+  return store.take();
 }
 
 void TileGrid::account(const Tile& tile, int sign) {
@@ -188,18 +192,18 @@ void TileGrid::write_span(const Span& span, const unsigned char* data) {
       ink = pixel(data, first + k);
     }
     const bool dense = m_bits == 1;
-    std::unique_ptr<unsigned char[]> bytes = allocate(dense ? m_tile_bytes : m_mask_bytes);
+    unsigned char* bytes = allocate(dense ? m_dense_tiles : m_masks);
     if (!bytes) {
       m_writes_lost = true;
       return;
     }
     if (dense) {
       for (std::int64_t offset = 0; offset < m_tile_bytes; offset += m_row_bytes)
-        std::memcpy(bytes.get() + offset, m_fill_row.data(), m_fill_row.size());
+        std::memcpy(bytes + offset, m_fill_row.data(), m_fill_row.size());
     } else {
-      std::memset(bytes.get(), 0, static_cast<std::size_t>(m_mask_bytes));
+      std::memset(bytes, 0, static_cast<std::size_t>(m_mask_bytes));
     }
-    tile = Tile{std::move(bytes), ink, dense};
+    tile = Tile{bytes, ink, dense};
     account(tile, +1);
   }
   if (!tile.dense && write_mask(tile, span, data)) return;
@@ -207,7 +211,7 @@ void TileGrid::write_span(const Span& span, const unsigned char* data) {
     m_writes_lost = true;
     return;
   }
-  copy_bits(tile.bytes.get() + span.row * m_row_bytes, span.column * m_bits, data, span.data_bit,
+  copy_bits(tile.bytes + span.row * m_row_bytes, span.column * m_bits, data, span.data_bit,
             span.pixels * m_bits);
 }
 
@@ -219,18 +223,19 @@ bool TileGrid::write_mask(Tile& tile, const Span& span, const unsigned char* dat
   for (std::int64_t k = 0; k < span.pixels; ++k) {
     const std::uint32_t value = pixel(data, first + k);
     if (value != m_fill && value != tile.ink) return false;
-    set_mask_bit(tile.bytes.get(), bit + k, value == tile.ink);
+    set_mask_bit(tile.bytes, bit + k, value == tile.ink);
   }
   return true;
 }
 
 bool TileGrid::make_dense(Tile& tile) {
-  std::unique_ptr<unsigned char[]> pixels = allocate(m_tile_bytes);
+  unsigned char* pixels = allocate(m_dense_tiles);
   if (!pixels) return false;
   const Span whole{0, 0, 0, 0, std::int64_t(1) << (2 * m_shift)};  // the rows one after another
-  read_mask(tile, whole, pixels.get());
+  read_mask(tile, whole, pixels);
   account(tile, -1);
-  tile.bytes = std::move(pixels);
+  m_masks.give_back(tile.bytes);
+  tile.bytes = pixels;
   tile.dense = true;
   account(tile, +1);
   return true;
@@ -239,7 +244,7 @@ bool TileGrid::make_dense(Tile& tile) {
 void TileGrid::read_span(const Span& span, unsigned char* out) const {
   const Tile& tile = m_table[span.index];
   if (tile.bytes && !tile.dense) return read_mask(tile, span, out);
-  const unsigned char* from = tile.bytes ? tile.bytes.get() + span.row * m_row_bytes : m_fill_row.data();
+  const unsigned char* from = tile.bytes ? tile.bytes + span.row * m_row_bytes : m_fill_row.data();
   copy_bits(out, span.data_bit, from, span.column * m_bits, span.pixels * m_bits);
   // Rows are read top to bottom: the tile's next row is fetched meanwhile.
   if (tile.bytes && span.row + 2 < (std::int64_t(1) << m_shift)) {
@@ -250,7 +255,7 @@ void TileGrid::read_span(const Span& span, unsigned char* out) const {
 void TileGrid::read_mask(const Tile& tile, const Span& span, unsigned char* out) const {
   const std::int64_t first = span.data_bit / m_bits;
   const std::int64_t bit = (span.row << m_shift) + span.column;
-  const unsigned char* mask = tile.bytes.get();
+  const unsigned char* mask = tile.bytes;
   if (m_bits == 8) {
     const auto ink = static_cast<unsigned char>(tile.ink), fill = static_cast<unsigned char>(m_fill);
     std::int64_t k = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "brix_tile_store.h"
 #include "nivra/brix_model.h"
 
 namespace Brix {
@@ -40,7 +41,7 @@ class TileGrid {
 
  private:
   struct Tile {
-    std::unique_ptr<unsigned char[]> bytes;  // none: every pixel is the fill
+    unsigned char* bytes = nullptr;          // from a store; none: every pixel is the fill
     std::uint32_t ink = 0;                   // a mask's set bits
     bool dense = false;
   };
@@ -65,7 +66,8 @@ class TileGrid {
   void read_mask(const Tile& tile, const Span& span, unsigned char* out) const;
   // False, the tile left as it was, when the dense tile cannot be allocated.
   bool make_dense(Tile& tile);
-  std::unique_ptr<unsigned char[]> allocate(std::int64_t bytes);
+  // A dense tile's or a mask's bytes; null when they cannot be had.
+  unsigned char* allocate(Tile_Store& store);
   void account(const Tile& tile, int sign);
 
   const std::int64_t m_tiles_across;
@@ -76,6 +78,8 @@ class TileGrid {
   const std::int64_t m_tile_bytes;  // of a dense tile
   const std::int64_t m_mask_bytes;  // of a mask
   std::unique_ptr<Tile[]> m_table;
+  Tile_Store m_dense_tiles;
+  Tile_Store m_masks;
   std::uint32_t m_fill = 0;
   std::vector<unsigned char> m_fill_row;  // one tile row of fill pixels
   bool m_writes_lost = false;
