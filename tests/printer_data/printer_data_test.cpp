@@ -110,6 +110,7 @@ struct Broken {
   const char* name;
   Bytes stream;
   std::size_t offset;  // of the part that breaks the format, or of the end
+  const char* reason = "";  // after the offset, where a case names it
 };
 
 void PrintTo(const Broken& value, std::ostream* out) { *out << value.name; }
@@ -120,7 +121,8 @@ TEST_P(BrokenStreams, AreRefusedWithTheOffset) {
   printer_data::Stream decoded;
   std::string error;
   EXPECT_FALSE(printer_data::decode(GetParam().stream, decoded, error));
-  EXPECT_EQ(0u, error.rfind("printer data, byte " + std::to_string(GetParam().offset) + ": ", 0)) << error;
+  EXPECT_EQ(0u, error.rfind("printer data, byte " + std::to_string(GetParam().offset) + ": " + GetParam().reason, 0))
+      << error;
 }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
@@ -166,6 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
                }(),
                0},
         Broken{"UnknownTag", Bytes{'A', 'B', 'C', 'D', 0, 0, 0, 0}, 0},
+        // Settings are lines of name=value in UTF-8, fit for a terminal.
+        Broken{"JobSettingWithoutEquals", raw_part("KXJB", {'a', '=', '1', '\n', 'b', '\n'}), 0,
+               "a setting that is not name=value"},
+        Broken{"PageSettingWithoutName", concat({printer_data::job_start({}), raw_part("KXPG", {'=', '1'})}), 8,
+               "a setting that is not name=value"},
+        Broken{"SettingWithAnEscape", raw_part("KXJB", {'a', '=', 0x1B, '[', '2', 'J'}), 0,
+               "a setting with a control character"},
+        Broken{"SettingsNotUtf8", raw_part("KXJB", {'a', '=', 0xFF}), 0, "settings that are not UTF-8"},
         Broken{"BandOutsidePage", concat({printer_data::job_start({}), printer_data::band({0, 0, 2, 2}, kPixels.data(), 8)}), 8},
         Broken{"EmptyRectangle",
                concat({printer_data::job_start({}), printer_data::page_start({}), printer_data::band({0, 0, 0, 2}, kPixels.data(), 8)}), 16},

@@ -1,5 +1,7 @@
 #include "printer_data.h"
 
+#include "win32/text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -77,14 +79,21 @@ std::vector<std::uint8_t> settings_text(const Settings& settings) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-Settings parse_settings(const std::uint8_t* data, std::size_t size) {
-  Settings settings;
-  std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+// Lines of "name=value" in UTF-8, without control characters (the summary
+// prints them to a terminal); what is wrong with them, else "".
+std::string parse_settings(const std::uint8_t* data, std::size_t size, Settings& settings) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (!win32::is_utf8(text)) return "settings that are not UTF-8";
+  std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     const std::size_t equals = line.find('=');
-    if (equals != std::string::npos) settings.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    if (equals == 0 || equals == std::string::npos) return "a setting that is not name=value";
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a setting with a control character";
+    }
+    settings.emplace_back(line.substr(0, equals), line.substr(equals + 1));
   }
-  return settings;
+  return {};
 }
 
 std::string at(std::size_t offset, const std::string& what) {
@@ -230,10 +239,16 @@ bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* 
     }
     if (tag == kJobStart) {
       if (job) return error = at(offset, "a job starts inside a job"), false;
-      stream.jobs.push_back({parse_settings(payload, length), {}, false});
+      stream.jobs.push_back({{}, {}, false});
+      if (const std::string problem = parse_settings(payload, length, stream.jobs.back().settings); !problem.empty()) {
+        return error = at(offset, problem), false;
+      }
     } else if (tag == kPageStart) {
       if (!job || page) return error = at(offset, "a page starts outside a job or inside a page"), false;
-      job->pages.push_back({parse_settings(payload, length), {}, false, owner});
+      job->pages.push_back({{}, {}, false, owner});
+      if (const std::string problem = parse_settings(payload, length, job->pages.back().settings); !problem.empty()) {
+        return error = at(offset, problem), false;
+      }
     } else if (tag == kBand) {
       if (!page || length < 16) return error = at(offset, "a band outside a page, or without its rectangle"), false;
       Band band{{std::int32_t(get32(payload)), std::int32_t(get32(payload + 4)), std::int32_t(get32(payload + 8)),

@@ -20,31 +20,6 @@ bool is_name_char(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    // Sequence length, the first byte's payload and the least code point
-    // that needs that length.
-    const std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || s.size() - i < n) return false;
-    char32_t cp = c & (0x7F >> n);
-    const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return false;
-    i += n;
-  }
-  return true;
-}
-
 bool has_control_character(std::string_view s) {
   for (const char c : s) {
     const auto u = static_cast<unsigned char>(c);
@@ -262,7 +237,7 @@ PM_Entry parse_property_text(std::string_view content, char16_t separator) {
     content.remove_prefix(cut == std::string_view::npos ? content.size() : cut + 1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (has_control_character(text)) throw PM_Parse_Error{line, "control character"};
-    if (!is_utf8(text)) throw PM_Parse_Error{line, "not valid UTF-8"};
+    if (!win32::is_utf8(text)) throw PM_Parse_Error{line, "not valid UTF-8"};
     Statement statement(text, line, separator);
     parse_statement(statement, line, tree);
   }

@@ -11,6 +11,8 @@ namespace win32 {
 
 std::u16string to_wide(std::string_view utf8);
 std::string to_utf8(std::u16string_view wide);
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_utf8(std::string_view text);
 
 // Length of a terminated wide text; 0 for a null pointer.
 std::size_t wide_length(LPCWSTR text);
