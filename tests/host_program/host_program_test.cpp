@@ -195,7 +195,7 @@ TEST(Host_Program, AnOutputFolderTheUserMayNotWriteIsNamedWithTheReason) {
   unprivileged::give(setting.dir.path());
   unprivileged::give(setting.staged.folder().parent_path());
   std::filesystem::permissions(setting.out(), std::filesystem::perms(0555));
-  unprivileged::run([&] {
+  unprivileged::run_program(StagedPlugin::stage() / "nivra-plot", [&] {
     const Command_Result result = setting.plot("");
     EXPECT_EQ(1, result.status);
     EXPECT_EQ("nivra-plot: the printer data cannot be written: " + (setting.out() / "printer-port.prn").string() +

@@ -53,11 +53,21 @@ inline void run_in_child(const std::function<bool()>& prepare, const std::functi
   EXPECT_EQ(0, WEXITSTATUS(status)) << "the child failed (its failures are printed above)";
 }
 
+inline bool drop() {
+  return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kGroup) == 0 && setuid(kUser) == 0);
+}
+
 // Runs `body` in a child as the case's user; skips the case when the child
 // cannot drop its privileges.
 inline void run(const std::function<void()>& body) {
-  run_in_child([] { return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kGroup) == 0 && setuid(kUser) == 0); },
-               body, "running as root, and the user nobody cannot be taken");
+  run_in_child(drop, body, "running as root, and the user nobody cannot be taken");
+}
+
+// The same for a case that runs `program`: skipped as well when the case's
+// user may not run it (a build folder closed to others).
+inline void run_program(const std::filesystem::path& program, const std::function<void()>& body) {
+  run_in_child([&] { return drop() && access(program.c_str(), X_OK) == 0; }, body,
+               "the user nobody cannot be taken, or may not run the program");
 }
 
 }  // namespace unprivileged
