@@ -354,6 +354,26 @@ TEST_F(Brix_Image_Test, PixelsOfAFourValueTileKeepTheFillTheyWereDrawnBeside) {
   EXPECT_EQ(brix_test::live_tile_bytes(), 32 * 32 / 4);
 }
 
+// A four-value tile read from any column for any count gives its pixels.
+TEST_F(Brix_Image_Test, AFourValueTileReadsAlikeFromAnyColumn) {
+  const Drawn_Image drawn = make_image(32, {32, 2});
+  std::vector<std::uint32_t> row(32);
+  for (int col = 0; col < 32; ++col) row[col] = std::uint32_t((col * 7 + col / 5) % 4) * 0x01010101u;  // 0 is the fill
+  for (int col = 0; col < 32; ++col) drawn.context->put32(col, 1, row[col]);
+  ASSERT_EQ(brix_test::live_tile_bytes(), 32 * 32 / 4);
+  for (int first = 0; first < 32; ++first) {
+    for (int count = 1; first + count <= 32; ++count) {
+      const std::unique_ptr<Brix::RowReader> reader(drawn.image->createRowReader(first, 1, {count, 1}));
+      ASSERT_TRUE(reader);
+      Brix::DataBuffer buffer(reader->rowBytes());
+      reader->readNextRow(buffer);
+      std::vector<std::uint32_t> read(count);
+      std::memcpy(read.data(), buffer.data(), 4 * std::size_t(count));
+      EXPECT_EQ(read, std::vector<std::uint32_t>(row.begin() + first, row.begin() + first + count)) << first << ", " << count;
+    }
+  }
+}
+
 TEST_F(Brix_Image_Test, PaletteStaysReadableAfterTheModelIsGone) {
   const std::vector<Brix::RgbColor> colors(256, Brix::RgbColor{4, 5, 6, 255});
   std::unique_ptr<Brix::DataModel> model(new (std::nothrow) Brix::RgbPaletteModel(256, colors.data()));

@@ -318,9 +318,17 @@ void TileGrid::read_quad(const Tile& tile, const Span& span, unsigned char* out)
   std::memcpy(values, tile.bytes + m_quad_bytes, sizeof values);
   const std::int64_t first = span.data_bit / m_bits;
   const std::int64_t pixel = (span.row << m_shift) + span.column;
-  for (std::int64_t k = 0; k < span.pixels; ++k) {
-    std::memcpy(out + 4 * (first + k), &values[quad_index(tile.bytes, pixel + k)], sizeof(std::uint32_t));
+  unsigned char* to = out + 4 * first;
+  std::int64_t k = 0;
+  // Four pixels a byte where the span covers whole bytes of the indices.
+  if (pixel % 4 == 0) {
+    for (; k + 4 <= span.pixels; k += 4) {
+      const unsigned byte = tile.bytes[(pixel + k) >> 2];
+      const std::uint32_t four[4] = {values[byte & 3], values[(byte >> 2) & 3], values[(byte >> 4) & 3], values[byte >> 6]};
+      std::memcpy(to + 4 * k, four, sizeof four);
+    }
   }
+  for (; k < span.pixels; ++k) std::memcpy(to + 4 * k, &values[quad_index(tile.bytes, pixel + k)], sizeof(std::uint32_t));
 }
 
 void TileGrid::read_span(const Span& span, unsigned char* out) const {
