@@ -62,6 +62,11 @@ bool Writer::open(const std::string& path, std::uint32_t width, std::uint32_t he
   png_set_write_fn(png, file_.get(), write_data, flush_data);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Our pictures are mostly flat colour and rows alike: one cheap filter and
+  // the fastest deflate write them about four times faster than libpng's
+  // defaults, in files about one and a half times as large.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "command.h"
@@ -96,6 +97,29 @@ TEST(PrinterData, PagesArePngPictures) {
   char signature[8] = {};
   png.read(signature, 8);
   EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(signature, 8));
+}
+
+// Previews are mostly white with flat fills: their pictures must stay far
+// smaller than their pixels, however cheaply they are written.
+TEST(PrinterData, AFlatPagesPictureIsSmall) {
+  const int width = 1200, rows = 600;
+  const Bytes pixels = lines(width, rows, [](int x, int y, int c) {
+    if (y % 100 < 10) return std::uint8_t(40 * c);                 // a flat stripe
+    return std::uint8_t(x % 300 < 2 ? (x + y + c) % 256 : 255);  // thin lines on white
+  });
+  Bytes stream;
+  append(stream, printer_data::job_start({}));
+  append(stream, printer_data::page_start({}));
+  append(stream, printer_data::band({0, 0, width, rows}, pixels.data(), width * 4));
+  append(stream, printer_data::page_end());
+  append(stream, printer_data::job_end());
+  printer_data::Stream decoded;
+  std::string error;
+  ASSERT_TRUE(printer_data::decode(stream, decoded, error)) << error;
+  TempDir dir;
+  const std::filesystem::path path = dir.path() / "page.png";
+  ASSERT_TRUE(printer_data::write_png(path.string(), decoded.jobs[0].pages[0], error)) << error;
+  EXPECT_LT(std::filesystem::file_size(path), std::uintmax_t(width) * rows * 3 / 50);
 }
 
 TEST(PrinterData, APictureThatDoesNotReachTheDiskIsAnError) {

@@ -161,7 +161,8 @@ TEST_F(Brix_Image_Test, PixelsBesideATileCornerGoToFourTiles) {
 }
 
 // What one tile holds after a few writes: the fill and one other value stay
-// a bit a pixel; a third value makes the tile dense, every pixel kept.
+// a bit a pixel; a third value makes an 8-bit tile dense, a 32-bit one two
+// bits a pixel up to four values and dense at a fifth, every pixel kept.
 struct Tile_Form_Case {
   const char* name;
   int bits;
@@ -198,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Tile_Form_Case{"OneInk8", 8, {0, 5, 5, 0, 5, 0, 0, 0, 0, 5}, 32 * 32 / 8},
                     Tile_Form_Case{"ThirdValue8", 8, {5, 5, 0, 7, 5, 0, 0, 0, 0, 5}, 32 * 32},
                     Tile_Form_Case{"OneInk32", 32, {0x01020304, 0, 0x01020304}, 32 * 32 / 8},
-                    Tile_Form_Case{"ThirdValue32", 32, {0x01020304, 0, 0xFF020304, 0x01020304}, 32 * 32 * 4},
+                    Tile_Form_Case{"ThirdValue32", 32, {0x01020304, 0, 0xFF020304, 0x01020304}, 32 * 32 / 4},
+                    Tile_Form_Case{"FourValues32", 32, {7, 8, 0, 9, 7, 8, 8, 9, 0, 7}, 32 * 32 / 4},
+                    Tile_Form_Case{"FifthValue32", 32, {7, 8, 9, 10, 0, 7, 10}, 32 * 32 * 4},
                     Tile_Form_Case{"OnlyFill32", 32, {0, 0, 0}, 0}),
     [](const testing::TestParamInfo<Tile_Form_Case>& info) { return info.param.name; });
 
@@ -258,12 +261,16 @@ TEST_F(Brix_Image_Test, TilesBeyondOneBlockOfStorageKeepTheirOwnPixels) {
     drawn.context->put32(col, row, value);
     copy[std::size_t(row) * width + col] = value;
   };
-  // One pixel in each tile of the tile rows: a mask; a second one of
-  // another value: dense.
-  const auto each_tile = [&](int first_row, int rows, int at, std::uint32_t value) {
+  // `values` pixels of their own values left of column `at` in each tile of
+  // the tile rows: one in a fresh tile makes a mask; four more make a tile
+  // of six values, dense.
+  const auto each_tile = [&](int first_row, int rows, int at, std::uint32_t value, int values = 1) {
     for (int tile_row = first_row; tile_row < first_row + rows; ++tile_row) {
       for (int tile_col = 0; tile_col < across; ++tile_col) {
-        put(tile_col * 32 + at, tile_row * 32 + at, value + std::uint32_t(tile_row * across + tile_col));
+        for (int i = 0; i < values; ++i) {
+          put(tile_col * 32 + at - i, tile_row * 32 + at,
+              value + std::uint32_t(tile_row * across + tile_col) + (std::uint32_t(i) << 20));
+        }
       }
     }
   };
@@ -276,11 +283,11 @@ TEST_F(Brix_Image_Test, TilesBeyondOneBlockOfStorageKeepTheirOwnPixels) {
     }
   };
   each_tile(12, 12, 3, 0x1000);
-  each_tile(12, 6, 17, 0x5000);
+  each_tile(12, 6, 17, 0x5000, 4);
   each_tile(0, 12, 9, 0x9000);
   check("masks and dense tiles");
-  each_tile(0, 12, 30, 0xD000);
-  each_tile(18, 6, 30, 0xD000);
+  each_tile(0, 12, 30, 0xD000, 4);
+  each_tile(18, 6, 30, 0xD000, 4);
   check("all dense");
   EXPECT_EQ(brix_test::live_tiles(), across * down);
   drawn.image->clear();
@@ -315,6 +322,56 @@ TEST_F(Brix_Image_Test, AThirdValueWhoseDenseTileCannotBeMadeIsLostAndTheTileKee
   std::vector<std::uint32_t> expected(40, 0);
   expected[1] = 0x00302010u;
   EXPECT_EQ(row_pixels(*drawn.image, 2), expected);
+}
+
+TEST_F(Brix_Image_Test, AFifthValueWhoseDenseTileCannotBeMadeIsLostAndTheTileKeepsItsPixels) {
+  const Drawn_Image drawn = make_image(32, {40, 4});
+  const std::uint32_t four[] = {0x11, 0x22, 0x33};  // with the fill, four values
+  std::vector<std::uint32_t> expected(40, 0);
+  for (int i = 0; i < 3; ++i) drawn.context->put32(5 + i, 2, expected[5 + i] = four[i]);
+  brix_test::fail_next_tile_allocation();
+  drawn.context->put32(9, 2, 0x44);
+  EXPECT_TRUE(drawn.image->hasLostPixels());
+  EXPECT_EQ(brix_test::live_tile_bytes(), 32 * 32 / 4);
+  EXPECT_EQ(row_pixels(*drawn.image, 2), expected);
+}
+
+// A tile of up to four values keeps them, the fill among them, when the
+// fill changes.
+TEST_F(Brix_Image_Test, PixelsOfAFourValueTileKeepTheFillTheyWereDrawnBeside) {
+  const Drawn_Image drawn = make_image(32, {64, 8});
+  drawn.context->put32(1, 2, 0x11);
+  drawn.context->put32(2, 2, 0x22);
+  Brix::ImagePixel ones(Attributes::Pixel32);
+  drawn.image->setFillPixel(ones);  // never set: all ones
+  drawn.context->put32(3, 2, 0x33);
+  std::vector<std::uint32_t> expected(64, 0xFFFFFFFFu);
+  std::fill(expected.begin(), expected.begin() + 32, 0);  // the drawn tile
+  expected[1] = 0x11;
+  expected[2] = 0x22;
+  expected[3] = 0x33;
+  EXPECT_EQ(row_pixels(*drawn.image, 2), expected);
+  EXPECT_EQ(brix_test::live_tile_bytes(), 32 * 32 / 4);
+}
+
+// A four-value tile read from any column for any count gives its pixels.
+TEST_F(Brix_Image_Test, AFourValueTileReadsAlikeFromAnyColumn) {
+  const Drawn_Image drawn = make_image(32, {32, 2});
+  std::vector<std::uint32_t> row(32);
+  for (int col = 0; col < 32; ++col) row[col] = std::uint32_t((col * 7 + col / 5) % 4) * 0x01010101u;  // 0 is the fill
+  for (int col = 0; col < 32; ++col) drawn.context->put32(col, 1, row[col]);
+  ASSERT_EQ(brix_test::live_tile_bytes(), 32 * 32 / 4);
+  for (int first = 0; first < 32; ++first) {
+    for (int count = 1; first + count <= 32; ++count) {
+      const std::unique_ptr<Brix::RowReader> reader(drawn.image->createRowReader(first, 1, {count, 1}));
+      ASSERT_TRUE(reader);
+      Brix::DataBuffer buffer(reader->rowBytes());
+      reader->readNextRow(buffer);
+      std::vector<std::uint32_t> read(count);
+      std::memcpy(read.data(), buffer.data(), 4 * std::size_t(count));
+      EXPECT_EQ(read, std::vector<std::uint32_t>(row.begin() + first, row.begin() + first + count)) << first << ", " << count;
+    }
+  }
 }
 
 TEST_F(Brix_Image_Test, PaletteStaysReadableAfterTheModelIsGone) {

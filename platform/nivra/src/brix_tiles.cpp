@@ -63,6 +63,22 @@ const std::array<Words, 16> nibble_spreads = [] {
   return spreads;
 }();
 
+// For each mask byte: its eight bits as eight 2-bit indices 0 or 1.
+constexpr std::array<std::uint16_t, 256> bit_pairs = [] {
+  std::array<std::uint16_t, 256> pairs{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int i = 0; i < 8; ++i) pairs[bits] |= std::uint16_t(((bits >> i) & 1) << (2 * i));
+  }
+  return pairs;
+}();
+
+int quad_index(const unsigned char* quad, std::int64_t pixel) { return (quad[pixel >> 2] >> (2 * (pixel & 3))) & 3; }
+
+void set_quad_index(unsigned char* quad, std::int64_t pixel, int index) {
+  const int shift = 2 * static_cast<int>(pixel & 3);
+  quad[pixel >> 2] = static_cast<unsigned char>((quad[pixel >> 2] & ~(3 << shift)) | (index << shift));
+}
+
 void store(unsigned char* pixels, int bits, std::int64_t index, std::uint32_t value) {
   if (bits == 8) {
     pixels[index] = static_cast<unsigned char>(value);
@@ -95,9 +111,12 @@ TileGrid::TileGrid(std::int64_t tiles_across, std::int64_t tile_count, int bits_
       m_row_bytes((std::int64_t(bits_per_pixel) << tile_shift) / 8),
       m_tile_bytes(m_row_bytes << tile_shift),
       m_mask_bytes((std::int64_t(1) << (2 * tile_shift)) / 8),
+      m_quad_bytes(2 * m_mask_bytes),
       m_table(std::move(table)),
       m_dense_tiles(static_cast<std::size_t>(m_tile_bytes), static_cast<std::size_t>(tile_count)),
       m_masks(static_cast<std::size_t>(m_mask_bytes), bits_per_pixel == 1 ? 0 : static_cast<std::size_t>(tile_count)),
+      m_quads(static_cast<std::size_t>(m_quad_bytes + 4 * sizeof(std::uint32_t)),
+              bits_per_pixel == 32 ? static_cast<std::size_t>(tile_count) : 0),
       m_fill_row(static_cast<std::size_t>(m_row_bytes)) {}
 
 TileGrid::~TileGrid() { clear(); }
@@ -107,7 +126,7 @@ void TileGrid::set_fill(std::uint32_t fill) {
   // The clear bits of a mask stand for the fill they were written beside.
   if (value != m_fill) {
     for (std::int64_t i = 0; i < m_tile_count; ++i) {
-      if (m_table[i].bytes && !m_table[i].dense && !make_dense(m_table[i])) m_writes_lost = true;
+      if (m_table[i].bytes && m_table[i].form == Form::mask && !make_dense(m_table[i])) m_writes_lost = true;
     }
   }
   m_fill = value;
@@ -134,6 +153,7 @@ void TileGrid::clear() {
   }
   m_dense_tiles.release();
   m_masks.release();
+  m_quads.release();
   m_writes_lost = false;
 }
 
@@ -145,7 +165,8 @@ unsigned char* TileGrid::allocate(Tile_Store& store) {
 
 void TileGrid::account(const Tile& tile, int sign) {
   brix_hooks::live().tiles += sign;
-  brix_hooks::live().tile_bytes += sign * (tile.dense ? m_tile_bytes : m_mask_bytes);
+  const std::int64_t bytes = tile.form == Form::dense ? m_tile_bytes : tile.form == Form::quad ? m_quad_bytes : m_mask_bytes;
+  brix_hooks::live().tile_bytes += sign * bytes;
 }
 
 std::uint32_t TileGrid::pixel(const unsigned char* data, std::int64_t index) const {
@@ -203,11 +224,16 @@ void TileGrid::write_span(const Span& span, const unsigned char* data) {
     } else {
       std::memset(bytes, 0, static_cast<std::size_t>(m_mask_bytes));
     }
-    tile = Tile{bytes, ink, dense};
+    tile = Tile{bytes, ink, dense ? Form::dense : Form::mask};
     account(tile, +1);
   }
-  if (!tile.dense && write_mask(tile, span, data)) return;
-  if (!tile.dense && !make_dense(tile)) {
+  if (tile.form == Form::mask && write_mask(tile, span, data)) return;
+  if (tile.form == Form::mask && m_bits == 32 && !make_quad(tile)) {
+    m_writes_lost = true;
+    return;
+  }
+  if (tile.form == Form::quad && write_quad(tile, span, data)) return;
+  if (tile.form != Form::dense && !make_dense(tile)) {
     m_writes_lost = true;
     return;
   }
@@ -232,18 +258,83 @@ bool TileGrid::make_dense(Tile& tile) {
   unsigned char* pixels = allocate(m_dense_tiles);
   if (!pixels) return false;
   const Span whole{0, 0, 0, 0, std::int64_t(1) << (2 * m_shift)};  // the rows one after another
-  read_mask(tile, whole, pixels);
+  if (tile.form == Form::quad) {
+    read_quad(tile, whole, pixels);
+  } else {
+    read_mask(tile, whole, pixels);
+  }
   account(tile, -1);
-  m_masks.give_back(tile.bytes);
+  give_back(tile);
   tile.bytes = pixels;
-  tile.dense = true;
+  tile.form = Form::dense;
   account(tile, +1);
   return true;
 }
 
+void TileGrid::give_back(const Tile& tile) { (tile.form == Form::quad ? m_quads : m_masks).give_back(tile.bytes); }
+
+bool TileGrid::make_quad(Tile& tile) {
+  unsigned char* quad = allocate(m_quads);
+  if (!quad) return false;
+  for (std::int64_t i = 0; i < m_mask_bytes; ++i) {
+    const std::uint16_t pairs = bit_pairs[tile.bytes[i]];
+    std::memcpy(quad + 2 * i, &pairs, sizeof pairs);
+  }
+  const std::uint32_t values[4] = {m_fill, tile.ink, 0, 0};
+  std::memcpy(quad + m_quad_bytes, values, sizeof values);
+  account(tile, -1);
+  m_masks.give_back(tile.bytes);
+  tile = Tile{quad, 2, Form::quad};
+  account(tile, +1);
+  return true;
+}
+
+// False, with the span perhaps half written, at a fifth value.
+bool TileGrid::write_quad(Tile& tile, const Span& span, const unsigned char* data) {
+  std::uint32_t values[4];
+  std::memcpy(values, tile.bytes + m_quad_bytes, sizeof values);
+  const std::int64_t first = span.data_bit / m_bits;
+  const std::int64_t pixel = (span.row << m_shift) + span.column;
+  int last = 0;  // runs of one value find it at once
+  for (std::int64_t k = 0; k < span.pixels; ++k) {
+    const std::uint32_t value = this->pixel(data, first + k);
+    if (values[last] != value) {
+      last = 0;
+      while (last < static_cast<int>(tile.ink) && values[last] != value) ++last;
+      if (last == static_cast<int>(tile.ink)) {
+        if (last == 4) return false;
+        values[last] = value;
+        ++tile.ink;
+        std::memcpy(tile.bytes + m_quad_bytes, values, sizeof values);
+      }
+    }
+    set_quad_index(tile.bytes, pixel + k, last);
+  }
+  return true;
+}
+
+void TileGrid::read_quad(const Tile& tile, const Span& span, unsigned char* out) const {
+  std::uint32_t values[4];
+  std::memcpy(values, tile.bytes + m_quad_bytes, sizeof values);
+  const std::int64_t first = span.data_bit / m_bits;
+  const std::int64_t pixel = (span.row << m_shift) + span.column;
+  unsigned char* to = out + 4 * first;
+  std::int64_t k = 0;
+  // Four pixels a byte where the span covers whole bytes of the indices.
+  if (pixel % 4 == 0) {
+    for (; k + 4 <= span.pixels; k += 4) {
+      const unsigned byte = tile.bytes[(pixel + k) >> 2];
+      const std::uint32_t four[4] = {values[byte & 3], values[(byte >> 2) & 3], values[(byte >> 4) & 3], values[byte >> 6]};
+      std::memcpy(to + 4 * k, four, sizeof four);
+    }
+  }
+  for (; k < span.pixels; ++k) std::memcpy(to + 4 * k, &values[quad_index(tile.bytes, pixel + k)], sizeof(std::uint32_t));
+}
+
 void TileGrid::read_span(const Span& span, unsigned char* out) const {
   const Tile& tile = m_table[span.index];
-  if (tile.bytes && !tile.dense) return read_mask(tile, span, out);
+  if (tile.bytes && tile.form == Form::mask) return read_mask(tile, span, out);
+  if (tile.bytes && tile.form == Form::quad) return read_quad(tile, span, out);
   const unsigned char* from = tile.bytes ? tile.bytes + span.row * m_row_bytes : m_fill_row.data();
   copy_bits(out, span.data_bit, from, span.column * m_bits, span.pixels * m_bits);
   // Rows are read top to bottom: the tile's next row is fetched meanwhile.

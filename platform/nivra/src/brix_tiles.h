@@ -3,8 +3,10 @@
 //
 // An 8- or 32-bit tile starts as a mask: one bit a pixel, choosing between
 // the fill and the one other value (its ink) that was written there. Lines
-// and filled areas mostly leave tiles so; a tile that receives a third
-// value becomes dense, a whole pixel each.
+// and filled areas mostly leave tiles so. A 32-bit tile that receives a
+// third value keeps two bits a pixel, choosing among up to four values, as
+// where lines of two colours cross; a tile of more values becomes dense, a
+// whole pixel each.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +42,11 @@ class TileGrid {
   void read(int row, int first_col, int count, unsigned char* out) const;
 
  private:
+  enum class Form : unsigned char { mask, quad, dense };
   struct Tile {
     unsigned char* bytes = nullptr;          // from a store; none: every pixel is the fill
-    std::uint32_t ink = 0;                   // a mask's set bits
-    bool dense = false;
+    std::uint32_t ink = 0;                   // a mask's set bits; a quad's count of values
+    Form form = Form::mask;
   };
   // Pixels first... of one row of a tile, and where they are in packed data.
   struct Span {
@@ -64,6 +67,12 @@ class TileGrid {
   bool write_mask(Tile& tile, const Span& span, const unsigned char* data);
   void read_span(const Span& span, unsigned char* out) const;
   void read_mask(const Tile& tile, const Span& span, unsigned char* out) const;
+  // A quad: two bits a pixel, then its values.
+  bool make_quad(Tile& tile);
+  bool write_quad(Tile& tile, const Span& span, const unsigned char* data);
+  void read_quad(const Tile& tile, const Span& span, unsigned char* out) const;
+  // Hands a mask's or quad's bytes back to their store.
+  void give_back(const Tile& tile);
   // False, the tile left as it was, when the dense tile cannot be allocated.
   bool make_dense(Tile& tile);
   // A dense tile's or a mask's bytes; null when they cannot be had.
@@ -77,9 +86,11 @@ class TileGrid {
   const std::int64_t m_row_bytes;   // bytes of one pixel row of a dense tile
   const std::int64_t m_tile_bytes;  // of a dense tile
   const std::int64_t m_mask_bytes;  // of a mask
+  const std::int64_t m_quad_bytes;  // of a quad's indices, its four values after them
   std::unique_ptr<Tile[]> m_table;
   Tile_Store m_dense_tiles;
   Tile_Store m_masks;
+  Tile_Store m_quads;
   std::uint32_t m_fill = 0;
   std::vector<unsigned char> m_fill_row;  // one tile row of fill pixels
   bool m_writes_lost = false;
