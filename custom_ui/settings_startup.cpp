@@ -43,10 +43,10 @@ Read_Outcome read_settings_file() {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kMissing : kUnreadable;
   }
   const DWORD size = FileSize(file);
-  const bool fits = size < kSettingsTextSize;  // with the terminating 0
-  const bool read = fits && ReadAll(file, g_settings_text, size) == size;
+  // A file larger than the buffer takes (with the terminating 0) cannot be
+  // read in full: it may hold settings all the same, so it is kept as well.
+  const bool read = size < kSettingsTextSize && ReadAll(file, g_settings_text, size) == size;
   CloseFile(file);
-  if (!fits) return kInvalid;
   if (!read) return kUnreadable;
   g_settings_text[size] = 0;
   return ValidateDefinitionText(g_settings_text) ? kValid : kInvalid;

@@ -13,8 +13,9 @@ extern bool g_settings_file_unread;
 // Computes the working paths and reads the settings file into the settings
 // text buffer. A missing file is replaced by the default text; a file that is
 // not a valid settings text is reported in a message box owned by `owner` and
-// replaced; a file that is there but cannot be opened or read in full is
-// reported and kept, and the defaults are used in memory. Last, the record
+// replaced; a file that is there but cannot be opened or read in full (one
+// larger than the settings text buffer, say) is reported and kept, and the
+// defaults are used in memory. Last, the record
 // store is filled from the buffer.
 void StartSettingsFile(HWND owner);
 

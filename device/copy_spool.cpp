@@ -25,12 +25,16 @@ const char* opening_failure(int error) {
   }
 }
 
-// The file is taken only as a regular file of its own (a link is not
-// followed, so no other file is overwritten) that is not read-only and that
-// no other plot holds; it is emptied only then. Null, and why, otherwise.
+// The file is made anew, exclusively and readable by its owner alone, where
+// none is there. One that is there is taken only as this user's own regular
+// file (a link is not followed, so no other file is overwritten; another
+// user's file in a shared folder could be read or changed by that user
+// while the copies are sent from it) that is not read-only and that no other
+// plot holds; it is emptied only then. Null, and why, otherwise.
 std::FILE* open_spool_file(const std::u16string& path, std::string& failure) {
-  const int descriptor = ::open(win32::native_path(path.c_str()).c_str(),
-                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const std::string name = win32::native_path(path.c_str());
+  int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0 && errno == EEXIST) descriptor = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     failure = opening_failure(errno);
     return nullptr;
@@ -39,11 +43,13 @@ std::FILE* open_spool_file(const std::u16string& path, std::string& failure) {
   std::FILE* file = nullptr;
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     failure = "is not a regular file";
+  } else if (status.st_uid != geteuid()) {
+    failure = "belongs to another user";
   } else if ((status.st_mode & S_IWUSR) == 0) {
     failure = "is read-only";
   } else if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     failure = "is in use by another plot";
-  } else if (ftruncate(descriptor, 0) != 0 || !(file = fdopen(descriptor, "r+b"))) {
+  } else if (fchmod(descriptor, 0600) != 0 || ftruncate(descriptor, 0) != 0 || !(file = fdopen(descriptor, "r+b"))) {
     failure = std::strerror(errno);
   }
   if (!file) ::close(descriptor);

@@ -13,19 +13,12 @@ namespace {
 // Read and written in a signal handler, from whichever thread takes it.
 std::atomic<int> g_received{0};
 std::atomic<bool> g_plot_running{false};
+std::atomic<bool> g_finished{false};
 std::atomic<bool> g_said{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 constexpr char kLine[] = "nivra-plot: interrupted\n";
-
-// The file to remove as well; written only while no signal is taken.
-char g_remove[4096];
-std::atomic<bool> g_remove_set{false};
-
-void remove_files() {
-  win32::remove_temporary_files();
-  if (g_remove_set.load()) unlink(g_remove);
-}
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Once, though a signal may come while the program leaves after a cancel.
 // Whether the standard error is a terminal, where a progress line may stand.
@@ -40,9 +33,10 @@ void say_interrupted() {
 }
 
 void on_signal(int number) {
+  if (g_finished.load()) return;
   int none = 0;
   if (g_plot_running.load() && g_received.compare_exchange_strong(none, number)) return;
-  remove_files();
+  win32::remove_temporary_files();
   say_interrupted();
   _exit(128 + number);
 }
@@ -54,10 +48,9 @@ void install() {
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
+  for (int number : kSignals) sigaddset(&action.sa_mask, number);
   action.sa_flags = SA_RESTART;  // the plot goes on to its abort
-  for (int number : {SIGINT, SIGTERM}) {
+  for (int number : kSignals) {
     struct sigaction old {};
     if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
   }
@@ -70,16 +63,10 @@ Plot_Running::Plot_Running() { g_plot_running.store(true); }
 // A signal from now on leaves at once; one taken before is seen by received().
 Plot_Running::~Plot_Running() { g_plot_running.store(false); }
 
-void remove_when_leaving(const std::string& path) {
-  g_remove_set.store(false);
-  if (path.empty() || path.size() >= sizeof g_remove) return;
-  path.copy(g_remove, path.size());
-  g_remove[path.size()] = 0;
-  g_remove_set.store(true);
-}
+void finished() { g_finished.store(true); }
 
 int interrupted() {
-  remove_files();
+  win32::remove_temporary_files();
   say_interrupted();
   return 128 + received();
 }

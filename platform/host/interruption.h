@@ -1,12 +1,12 @@
-// Ctrl-C and SIGTERM. While a plot runs, the first of them becomes the
-// plot's cancel: the device takes its abort path and the output object
-// drops the job, after which the program leaves through interrupted().
-// Any other time, and at a second signal, the handler leaves at once. Either
-// way no temporary of a whole file stays behind, one line goes to the
-// standard error and the exit status is 128 + the signal.
+// Ctrl-C, SIGTERM, SIGHUP and SIGQUIT. While a plot runs, the first of them
+// becomes the plot's cancel: the device takes its abort path and the output
+// object drops the job, after which the program leaves through
+// interrupted(). Once the output has been committed the run is finished, and
+// a signal changes nothing. Any other time, and at a second signal, the
+// handler leaves at once. Either way no named temporary of a whole file
+// stays behind, one line goes to the standard error and the exit status is
+// 128 + the signal.
 #pragma once
-
-#include <string>
 
 namespace interruption {
 
@@ -26,9 +26,8 @@ class Plot_Running {
   Plot_Running& operator=(const Plot_Running&) = delete;
 };
 
-// A file that the program removes when it leaves at a signal, as it removes
-// the temporaries; one at a time, "" for none.
-void remove_when_leaving(const std::string& path);
+// The run's output is on disk: from now on a signal is not answered.
+void finished();
 
 // After a cancelled plot: removes the temporaries, says so on the standard
 // error and answers the exit status.

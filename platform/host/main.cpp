@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,7 @@
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
+#include "win32/whole_file.h"
 #include "whole_number.h"
 
 namespace {
@@ -49,42 +52,76 @@ double cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void report(const Plot_Result& result, bool full_size, Terminal_Progress& progress) {
+std::string counted(std::size_t count, const char* thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// Decodes the printer data left in `files` into a picture of each page and a
+// summary, left there too. Answers the result lines, to be printed once the
+// files are under their names.
+std::vector<std::string> make_pictures(const Output_Names& names, win32::File_Set& files, bool full_size,
+                                       Terminal_Progress& progress) {
+  if (files.files().empty()) throw Plot_Error{"the plot ended without printer data"};
+  const std::string printer_data = names.printer_data.string();
   // A device or a port is not read back: it may give endless data, or none.
-  if (!std::filesystem::is_regular_file(result.printer_data)) {
-    std::printf("printer data: %s (not a file; not decoded)\n", result.printer_data.string().c_str());
-    return;
-  }
-  const auto file = std::make_shared<const Mapped_File>(result.printer_data.string());
-  if (!file->opened()) throw Plot_Error{"no printer data in " + result.printer_data.string()};
-  if (!file->mapped()) throw Plot_Error{"the printer data in " + result.printer_data.string() + " could not be read"};
+  const int descriptor = files.files().front()->descriptor();
+  if (descriptor < 0) return {"printer data: " + printer_data + " (not a file; not decoded)"};
+  const auto file = std::make_shared<const Mapped_File>(descriptor);
+  if (!file->mapped()) throw Plot_Error{"the printer data for " + printer_data + " could not be read back"};
   printer_data::Stream stream;
   std::string error;
   progress.decoding();
   if (!printer_data::decode(file, file->data(), file->size(), stream, error)) throw Plot_Error{error};
+  std::vector<std::string> lines;
   std::size_t pages = 0;
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p, ++pages) {
       const printer_data::Page& page = stream.jobs[j].pages[p];
-      const auto picture = result.folder / ("page-" + std::to_string(j + 1) + "-" + std::to_string(p + 1) + ".png");
+      const auto picture = names.picture(j + 1, p + 1);
       const std::int32_t factor =
           full_size ? 1 : printer_data::scale_factor(page.width(), page.height(), printer_data::kPreviewSide);
       const std::string name = picture.filename().string();
       progress.writing(name, 0, 1);
-      const bool written = printer_data::write_png(picture.string(), page, error, factor,
-                                                   [&](std::int32_t done, std::int32_t rows) {
-                                                     progress.writing(name, done, rows);
-                                                   });
+      const bool written = printer_data::write_png(
+          picture.string(), page, error, factor,
+          [&](std::int32_t done, std::int32_t rows) { progress.writing(name, done, rows); }, &files);
       progress.clear();
       if (!written) throw Plot_Error{error};
-      std::printf("picture:      %s (%d x %d dots", picture.string().c_str(), page.width(), page.height());
-      if (factor > 1) std::printf(", a pixel for %d x %d", factor, factor);
-      std::printf(")\n");
+      std::string line = "picture:      " + picture.string() + " (" +
+                         std::to_string(printer_data::scaled_size(page.width(), factor)) + " x " +
+                         std::to_string(printer_data::scaled_size(page.height(), factor)) + " pixels";
+      if (factor > 1) {
+        line += ", each the mean of " + std::to_string(factor) + " x " + std::to_string(factor) + " of the " +
+                std::to_string(page.width()) + " x " + std::to_string(page.height()) + " dots)";
+      } else {
+        line += ", one a dot)";
+      }
+      lines.push_back(line);
     }
   }
-  if (!printer_data::write_summary((result.folder / "printer-data.txt").string(), stream, error)) throw Plot_Error{error};
-  std::printf("printer data: %s (%llu bytes, %zu job(s), %zu page(s))\n", result.printer_data.string().c_str(),
-              static_cast<unsigned long long>(stream.bytes), stream.jobs.size(), pages);
+  if (!printer_data::write_summary(names.summary().string(), stream, error, &files)) throw Plot_Error{error};
+  lines.push_back("summary:      " + names.summary().string());
+  lines.push_back("printer data: " + printer_data + " (" + std::to_string(stream.bytes) + " bytes, " +
+                  counted(stream.jobs.size(), "job") + ", " + counted(pages, "page") + ")");
+  return lines;
+}
+
+// Stops the program here, for a test that signals it at this point.
+void stop_for_test(const char* point) {
+  const char* asked = std::getenv("NIVRA_PLOT_TEST_STOP");
+  if (asked && std::strcmp(asked, point) == 0) raise(SIGSTOP);
+}
+
+// Puts the run's files under their names as the plot's last step, unless a
+// signal cancelled it: once begun, a signal waits until every file is in
+// place, and the run ends as a finished plot.
+void commit(win32::File_Set& files) {
+  stop_for_test("before-commit");
+  const win32::Held_Signals held;
+  if (interruption::received()) return;
+  stop_for_test("commit");
+  if (!files.commit()) throw Plot_Error{"the plot's files could not be put in place: " + files.error()};
+  interruption::finished();
 }
 
 // What the options may name, in a stable plain-text layout.
@@ -205,15 +242,15 @@ void run_dialog_script(VX_Plotter_Definition& definition, const std::string& pat
 
 // The plot, which Ctrl-C or SIGTERM cancels; the progress line is erased
 // before anything else is said.
-Plot_Result plot_until_cancelled(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
-                                 VX_Plotter_Definition& definition, const Plot_Options& options,
-                                 const Drawing& drawing, Terminal_Progress& progress) {
+Output_Names plot_until_cancelled(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                                  VX_Plotter_Definition& definition, const Plot_Options& options,
+                                  const Drawing& drawing, Terminal_Progress& progress, win32::File_Set& files) {
   struct Cleared {
     Terminal_Progress& progress;
     ~Cleared() { progress.clear(); }
   } cleared{progress};
   const interruption::Plot_Running running;
-  return plot(driver, handler, definition, options, drawing, &progress);
+  return plot(driver, handler, definition, options, drawing, &progress, files);
 }
 
 struct Run_Options {
@@ -277,27 +314,29 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     Terminal_Progress progress;
+    win32::File_Set files;
     boxes.hold();
-    const Plot_Result result = plot_until_cancelled(driver, handler, *definition, options, drawing, progress);
+    const Output_Names names = plot_until_cancelled(driver, handler, *definition, options, drawing, progress, files);
     boxes.tell();
     if (interruption::received()) return interruption::interrupted();
     if (progress.write_failed()) {
       const std::string& reason = progress.write_error();
-      throw Plot_Error{"the printer data could not be written: " +
-                       (reason.empty() ? result.printer_data.string() : reason)};
+      throw Plot_Error{"the printer data could not be written: " + (reason.empty() ? names.printer_data.string() : reason)};
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::error_code no_size;  // a device has none
-    const std::uintmax_t bytes = std::filesystem::file_size(result.printer_data, no_size);
-    char rate[64] = "";
-    if (!no_size) {
-      std::snprintf(rate, sizeof rate, "%.1f MB/s of printer data, ", static_cast<double>(bytes) / 1e6 / elapsed.count());
+    const double cpu = cpu_seconds() - cpu_before;
+    const std::vector<std::string> lines = make_pictures(names, files, options.full_size, progress);
+    commit(files);
+    if (interruption::received()) return interruption::interrupted();
+    std::printf("plotted in    %.2f s (CPU %.2f s, peak memory %.0f MB)\n", elapsed.count(), cpu,
+                static_cast<double>(usage.ru_maxrss) / 1024);
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    if (!names.to_folder && options.copies > 1) {
+      std::printf("copies:       one copy is written to a file; %d are sent to a folder (a printer port)\n",
+                  options.copies);
     }
-    std::printf("plotted in    %.2f s (CPU %.2f s, %speak memory %.0f MB)\n", elapsed.count(), cpu_seconds() - cpu_before,
-                rate, static_cast<double>(usage.ru_maxrss) / 1024);
-    report(result, options.full_size, progress);
     return 0;
   } catch (const VX_Exception& error) {
     throw boxes.told_with(describe(error));

@@ -1,14 +1,9 @@
 #include "mapped_file.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-Mapped_File::Mapped_File(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  m_opened = true;
+Mapped_File::Mapped_File(int fd) {
   struct stat status {};
   if (fstat(fd, &status) == 0) {
     const std::size_t size = static_cast<std::size_t>(status.st_size);
@@ -20,7 +15,6 @@ Mapped_File::Mapped_File(const std::string& path) {
       m_size = size;
     }
   }
-  close(fd);
 }
 
 Mapped_File::~Mapped_File() {

@@ -4,23 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 class Mapped_File {
  public:
-  explicit Mapped_File(const std::string& path);
+  // Maps the file that `fd` reads (not taken over); see mapped().
+  explicit Mapped_File(int fd);
   ~Mapped_File();
   Mapped_File(const Mapped_File&) = delete;
   Mapped_File& operator=(const Mapped_File&) = delete;
 
-  bool opened() const { return m_opened; }
-  // False when the file could be opened but not mapped.
+  // False when the file could not be mapped.
   bool mapped() const { return m_mapped; }
   const std::uint8_t* data() const { return m_data; }
   std::size_t size() const { return m_size; }
 
  private:
-  bool m_opened = false;
   bool m_mapped = false;
   const std::uint8_t* m_data = nullptr;
   std::size_t m_size = 0;

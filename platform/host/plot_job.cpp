@@ -1,14 +1,10 @@
 #include "plot_job.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "interruption.h"
 #include "nivra/caps_loader.h"
 #include "nivra/exception.h"
 #include "near_name.h"
@@ -67,42 +63,13 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
   }
 }
 
-// The earlier printer data under a second name while a plot runs. The
-// output object puts every job that the device ends under the name, and a
-// device that fails ends its job too, with what it sent so far (maybe
-// nothing): a failed plot puts the earlier data back.
-class Earlier_Printer_Data {
- public:
-  explicit Earlier_Printer_Data(const std::filesystem::path& name) {
-    std::error_code none;
-    if (!std::filesystem::is_regular_file(name, none)) return;  // a device, or nothing yet
-    m_file = std::filesystem::canonical(name, none);  // the output object replaces the file a link names
-    if (none) return;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".earlier.tmp-%08x", static_cast<unsigned>(getpid()));
-    m_kept = m_file.string() + suffix;
-    if (link(m_file.c_str(), m_kept.c_str()) != 0) {
-      m_kept.clear();  // a folder that takes no new name: nothing can be kept
-      return;
-    }
-    interruption::remove_when_leaving(m_kept);
-  }
-  ~Earlier_Printer_Data() {
-    if (m_kept.empty()) return;
-    unlink(m_kept.c_str());  // still there when the job was dropped: it is the earlier file
-    interruption::remove_when_leaving("");
-  }
-  Earlier_Printer_Data(const Earlier_Printer_Data&) = delete;
-  Earlier_Printer_Data& operator=(const Earlier_Printer_Data&) = delete;
-
-  void put_back() {
-    if (!m_kept.empty()) rename(m_kept.c_str(), m_file.c_str());
-  }
-
- private:
-  std::filesystem::path m_file;
-  std::string m_kept;
-};
+// Refuses, before anything is sent, a file of the plot that could not be
+// put under its name: a read-only one, one in a folder that takes no new
+// file. A device or a pipe is written as it comes.
+void check_writable(const std::filesystem::path& file, const char* what) {
+  const std::string refusal = win32::Whole_File::refusal(file.string());
+  if (!refusal.empty()) throw Plot_Error{std::string("the ") + what + " cannot be written: " + refusal};
+}
 
 }  // namespace
 
@@ -178,16 +145,43 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
   definition.set_shoebox(&shoebox);
 }
 
-Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
-                 VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
-                 Terminal_Progress* progress) {
+std::filesystem::path Output_Names::picture(std::size_t job, std::size_t page) const {
+  const std::string stem = to_folder ? "page" : printer_data.stem().string();
+  return folder / (stem + "-" + std::to_string(job) + "-" + std::to_string(page) + ".png");
+}
+
+std::filesystem::path Output_Names::summary() const {
+  if (to_folder) return folder / "printer-data.txt";
+  const std::filesystem::path text = folder / (printer_data.stem().string() + ".txt");
+  return text == printer_data ? folder / (printer_data.stem().string() + "-summary.txt") : text;
+}
+
+Output_Names output_names(const Plot_Options& options) {
+  Output_Names names;
   const std::filesystem::path output = std::filesystem::absolute(options.output);
-  const bool to_folder = is_folder(output);
-  const std::filesystem::path folder = to_folder ? output : output.parent_path();
+  names.to_folder = is_folder(output);
+  names.folder = names.to_folder ? output : output.parent_path();
+  names.printer_data = names.to_folder ? output / VX_Plotter_IO::port_file_name : output;
+  return names;
+}
+
+Output_Names plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                  VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
+                  Terminal_Progress* progress, win32::File_Set& files) {
+  const Output_Names names = output_names(options);
   std::error_code refused;
-  std::filesystem::create_directories(folder, refused);
-  if (refused) throw Plot_Error{"--output: the folder " + folder.string() + " cannot be made: " + refused.message()};
-  definition.get_shoebox()->get_product_shoebox()->set_progress(progress);
+  std::filesystem::create_directories(names.folder, refused);
+  if (refused) {
+    throw Plot_Error{"--output: the folder " + names.folder.string() + " cannot be made: " + refused.message()};
+  }
+  check_writable(names.printer_data, "printer data");
+  // A folder gets a job for each copy, a file one.
+  const int jobs = names.to_folder ? std::max(options.copies, 1) : 1;
+  for (int job = 1; job <= jobs; ++job) check_writable(names.picture(job, 1), "picture");
+  check_writable(names.summary(), "summary");
+  const auto product = definition.get_shoebox()->get_product_shoebox();
+  product->set_progress(progress);
+  product->set_output_files(&files);
 
   std::unique_ptr<VX_Plotter_Device_Data> device(driver.create_device());
   if (!device) throw Plot_Error{"the driver made no device"};
@@ -195,25 +189,22 @@ Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_H
   device->set_plotter_definition(&definition);
   device->establish_configuration();
   VX_Document_Info info(u"plot");
-  const std::filesystem::path printer_data = to_folder ? output / VX_Plotter_IO::port_file_name : output;
-  Earlier_Printer_Data earlier(printer_data);
   device->begin_picture(&info);
   if (progress) progress->drawing();
   draw(*device);
   // The device polls once a row of its page as it sends it, and once a
   // recorded row for each further copy (to a folder; a file gets one).
   const long rows = device->current_renderer_options().window_size().y;
-  if (progress) progress->sending(rows * (to_folder ? std::max(options.copies, 1) : 1));
+  if (progress) progress->sending(rows * jobs);
   try {
     device->end_picture();
   } catch (const VX_Error& error) {
-    earlier.put_back();
     // The output object only says that it cannot be used; which file, and
     // why, is the host's to tell.
     if (std::u16string(error.second_text()) != u"m_plotter_io") throw;
-    const win32::Whole_File probe(printer_data.string());
+    const win32::Whole_File probe(names.printer_data.string());  // a pipe, say, that nothing reads now
     if (probe.ok()) throw;
     throw Plot_Error{"the printer data cannot be written: " + probe.error()};
   }
-  return {printer_data, to_folder ? output : output.parent_path()};
+  return names;
 }

@@ -14,6 +14,7 @@
 #include "nivra/plotter_device_data.h"
 #include "plotter_driver.h"
 #include "terminal_progress.h"
+#include "win32/whole_file.h"
 
 struct Plot_Options {
   std::string media = "A4_Roll_Paper_Portrait";
@@ -31,11 +32,18 @@ struct Plot_Error {
   std::string message;
 };
 
-// Where the printer data went.
-struct Plot_Result {
+// Where a plot's files go: its printer data, a picture of each page and a
+// summary. In a folder (a printer port) they are "printer-port.prn",
+// "page-<job>-<page>.png" and "printer-data.txt"; beside a named file
+// "a.prn" they take its name: "a-<job>-<page>.png" and "a.txt".
+struct Output_Names {
   std::filesystem::path printer_data;
   std::filesystem::path folder;
+  bool to_folder = true;
+  std::filesystem::path picture(std::size_t job, std::size_t page) const;
+  std::filesystem::path summary() const;
 };
+Output_Names output_names(const Plot_Options& options);
 
 using Drawing = std::function<void(VX_Plotter_Device_Data& device)>;
 
@@ -45,9 +53,11 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
 // Applies the options to the definition's configuration and shoebox.
 void configure(VX_Plotter_Definition& definition, const Plot_Options& options);
 // Runs one picture through a new device, told to the progress object, when
-// there is one, as it goes.
-Plot_Result plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
-                 VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
-                 Terminal_Progress* progress);
+// there is one, as it goes. Files that could not be written are refused
+// before the device starts. The printer data go into `files`, for the
+// caller to put under their names with the pictures.
+Output_Names plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                  VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
+                  Terminal_Progress* progress, win32::File_Set& files);
 // A VX_Exception as one line, while the driver's language resources are loaded.
 std::string describe(const VX_Exception& error);

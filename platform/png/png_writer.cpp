@@ -41,10 +41,11 @@ bool Writer::fail(const std::string& what) {
 // The file's own reason, when the file failed; else libpng's.
 bool Writer::fail_writing() { return file_ && !file_->ok() ? fail_with_file() : fail("writing failed: " + error_); }
 
-bool Writer::fail_with_file() {
-  const std::string reason = file_->error();
+bool Writer::fail_with_file() { return fail_with_error(file_->error()); }
+
+bool Writer::fail_with_error(std::string reason) {  // a copy: the file holding it goes first
   release();
-  error_ = reason;
+  error_ = std::move(reason);
   return false;
 }
 
@@ -79,12 +80,16 @@ bool Writer::write_row(const std::uint8_t* row) {
   return true;
 }
 
-bool Writer::finish() {
+bool Writer::finish(win32::File_Set* into) {
   auto png = static_cast<png_structp>(png_);
   if (!png) return false;
   if (setjmp(png_jmpbuf(png))) return fail_writing();
   png_write_end(png, nullptr);
-  if (!file_->commit()) return fail_with_file();
+  if (into) {
+    if (!into->add(std::move(file_))) return fail_with_error(into->error());
+  } else if (!file_->commit()) {
+    return fail_with_file();
+  }
   release();
   return true;
 }

@@ -24,8 +24,9 @@ class Writer {
   // One row of `width` pixels of 3 bytes (red, green, blue). Does nothing
   // after a failure.
   bool write_row(const std::uint8_t* row);
-  // Ends the picture and closes the file; false when any step failed.
-  bool finish();
+  // Ends the picture and puts it under its name, or, given `into`, leaves
+  // the whole file there; false when any step failed.
+  bool finish(win32::File_Set* into = nullptr);
   // What failed, with the file's path.
   const std::string& error() const { return error_; }
 
@@ -33,6 +34,7 @@ class Writer {
   bool fail(const std::string& what);
   bool fail_writing();
   bool fail_with_file();
+  bool fail_with_error(std::string reason);
   void release();
 
   std::string path_;

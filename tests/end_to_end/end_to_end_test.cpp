@@ -129,11 +129,15 @@ class End_To_End : public testing::Test {
   }
   void TearDown() override { win32_test::set_program_path(u""); }
 
-  Plot_Result run(Plot_Options options, const Drawing& draw = draw_boxes) {
+  // The plot, its printer data put under their name as the host program does.
+  Output_Names run(Plot_Options options, const Drawing& draw = draw_boxes) {
     if (options.output == "out") options.output = dir_.path() / "port";
     VX_Smart_Pointer<VX_Plotter_Definition> definition = load_model(*driver_, handler_);
     configure(*definition, options);
-    return plot(*driver_, handler_, *definition, options, draw, nullptr);
+    win32::File_Set files;
+    const Output_Names names = plot(*driver_, handler_, *definition, options, draw, nullptr, files);
+    EXPECT_TRUE(files.commit()) << files.error();
+    return names;
   }
   int engine_loads() {
     return win32_test::module_counts((StagedPlugin::stage() / "drv" / "KX_ENG01.DLL").string()).loads;
@@ -200,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, Every_System,
 TEST_F(End_To_End, FurtherCopiesToAFolderAreSentAgainFromTheCopySpoolFile) {
   Plot_Options options;
   options.copies = 3;
-  const Plot_Result result = run(options);
+  const Output_Names result = run(options);
   EXPECT_EQ(2, engine_loads()) << "the probe at picture start and one job";
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "port" / "korva.cpy"));
   const Decoded decoded = read_printer_data(result.printer_data);
@@ -264,7 +268,7 @@ TEST_F(End_To_End, ASizeWithoutARowOfThePaperTableIsPrintedAtItsOwnSize) {
 }
 
 TEST_F(End_To_End, APictureWithoutDrawingSendsNothing) {
-  const Plot_Result result = run(Plot_Options(), draw_nothing);
+  const Output_Names result = run(Plot_Options(), draw_nothing);
   EXPECT_EQ(0u, std::filesystem::file_size(result.printer_data));
   EXPECT_EQ(2, engine_loads()) << "the engine ran all the same";
 }

@@ -198,8 +198,8 @@ TEST(Host_Program, AnOutputFolderTheUserMayNotWriteIsNamedWithTheReason) {
   unprivileged::run_program(StagedPlugin::stage() / "nivra-plot", [&] {
     const Command_Result result = setting.plot("");
     EXPECT_EQ(1, result.status);
-    EXPECT_EQ("nivra-plot: the printer data cannot be written: " + (setting.out() / "printer-port.prn").string() +
-                  ": Permission denied\n",
+    EXPECT_EQ("nivra-plot: the printer data cannot be written: " + setting.out().string() +
+                  ": the folder takes no new file: Permission denied\n",
               result.err);
   });
   std::filesystem::permissions(setting.out(), std::filesystem::perms(0755));

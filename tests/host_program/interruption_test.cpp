@@ -1,5 +1,6 @@
-// Ctrl-C and SIGTERM sent to the host program: it exits with 128 + the
-// signal, leaves no temporary, and the earlier run's files stay as they were.
+// Signals sent to the host program: before its files are in place it exits
+// with 128 + the signal, leaves no temporary, and the earlier run's files
+// stay as they were; once they are being put in place it finishes the plot.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,6 +19,7 @@
 #include "leftovers.h"
 #include "temp_dir.h"
 #include "terminal_progress.h"
+#include "win32/test_hooks.h"
 #include "win32/whole_file.h"
 
 namespace {
@@ -29,24 +31,14 @@ constexpr std::chrono::seconds kEndLimit{300};
 struct Interruption {
   const char* name;
   std::string options;       // of the plot that is interrupted
-  const char* under_way;     // a temporary of this file holding data shows the step running
+  std::size_t under_way;     // files without a name holding data that show the step running
   std::vector<int> signals;  // sent together once it runs
   int status;
-  std::vector<std::string> changed;  // of the earlier run's files, by a step that ended before
 };
 
 void PrintTo(const Interruption& i, std::ostream* out) { *out << i.name; }
 
 class Interruptions : public testing::TestWithParam<Interruption> {};
-
-// Whether a temporary of `file` in `folder` holds data.
-bool writing(const std::filesystem::path& folder, const std::string& file) {
-  for (const std::string& name : temporaries_in(folder)) {
-    std::error_code gone;  // renamed or removed meanwhile
-    if (name.rfind(file + ".tmp-", 0) == 0 && std::filesystem::file_size(folder / name, gone) > 0) return true;
-  }
-  return false;
-}
 
 TEST_P(Interruptions, LeaveTheEarlierRunsFilesAsTheyWere) {
   const Interruption& interruption = GetParam();
@@ -56,46 +48,105 @@ TEST_P(Interruptions, LeaveTheEarlierRunsFilesAsTheyWere) {
   const auto before = setting.plot_files();
 
   Started_Command plot(setting.command_line(interruption.options));
-  ASSERT_TRUE(plot.wait_for([&] { return writing(setting.out(), interruption.under_way); }, kUnderWayLimit))
-      << "the program ended, or never wrote " << interruption.under_way;
+  ASSERT_TRUE(plot.wait_for([&] { return unnamed_files_of(plot.pid(), setting.out()) >= interruption.under_way; },
+                            kUnderWayLimit))
+      << "the program ended, or never wrote its files";
   for (int signal : interruption.signals) plot.signal(signal);
   const Command_Result result = plot.finish(kEndLimit);
 
   EXPECT_EQ(interruption.status, result.status) << result.err;
   EXPECT_EQ("nivra-plot: interrupted\n", result.err);
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
-  for (const auto& [name, content] : setting.plot_files()) {
-    const bool changed = std::count(interruption.changed.begin(), interruption.changed.end(), name) > 0;
-    EXPECT_EQ(changed, before.at(name) != content) << name;
-  }
-  // What was said of the plot before the signal stays said, though the output is a file.
-  EXPECT_EQ(interruption.changed.empty(), result.out.find("plotted in ") == std::string::npos) << result.out;
+  EXPECT_TRUE(before == setting.plot_files()) << "an earlier file changed";
+  EXPECT_EQ("", result.out) << "nothing was plotted";
 }
 
 const std::string kLongPlot = "--media A0_Roll_Paper_Portrait --dpi 720 --drawing lines";
+const std::string kLargePicture = "--media A2_Roll_Paper_Portrait --dpi 720 --drawing lines --full-size";
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, Interruptions,
     testing::Values(
         // The plot is cancelled: the device ends its job early, which the output object drops.
-        Interruption{"CtrlCWhileThePrinterDataAreWritten", kLongPlot, "printer-port.prn", {SIGINT}, 130, {}},
-        Interruption{"SigtermWhileThePrinterDataAreWritten", kLongPlot, "printer-port.prn", {SIGTERM}, 143, {}},
+        Interruption{"CtrlCWhileThePrinterDataAreWritten", kLongPlot, 1, {SIGINT}, 130},
+        Interruption{"SigtermWhileThePrinterDataAreWritten", kLongPlot, 1, {SIGTERM}, 143},
+        // A closed terminal and Ctrl-\ are answered as SIGTERM is.
+        Interruption{"SighupWhileThePrinterDataAreWritten", kLongPlot, 1, {SIGHUP}, 129},
+        Interruption{"SigquitWhileThePrinterDataAreWritten", kLongPlot, 1, {SIGQUIT}, 131},
         // The second, whenever it comes, ends the program at once.
-        Interruption{"CtrlCTwice", kLongPlot, "printer-port.prn", {SIGINT, SIGINT}, 130, {}},
-        // No plot runs any more: the new printer data stand, the pictures are not made.
-        Interruption{"SigtermWhileAPictureIsWritten",
-                     "--media A2_Roll_Paper_Portrait --dpi 720 --drawing lines --full-size",
-                     "page-1-1.png",
-                     {SIGTERM},
-                     143,
-                     {"printer-port.prn"}}),
+        Interruption{"CtrlCTwice", kLongPlot, 1, {SIGINT, SIGINT}, 130},
+        // No plot runs any more, but nothing is in place yet: the run ends at once.
+        Interruption{"SigtermWhileAPictureIsWritten", kLargePicture, 2, {SIGTERM}, 143},
+        Interruption{"SighupWhileAPictureIsWritten", kLargePicture, 2, {SIGHUP}, 129}),
     [](const testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
+
+// A process that cannot clean up leaves nothing under a name either.
+TEST(Interruptions_Uncaught, SigkillLeavesNoTemporaryAndTheEarlierFiles) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const auto before = setting.plot_files();
+  for (const std::size_t under_way : {1, 2}) {
+    Started_Command plot(setting.command_line(kLargePicture));
+    ASSERT_TRUE(plot.wait_for([&] { return unnamed_files_of(plot.pid(), setting.out()) >= under_way; }, kUnderWayLimit));
+    plot.signal(SIGKILL);
+    EXPECT_EQ(128 + SIGKILL, plot.finish(kEndLimit).status);
+    EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+    EXPECT_TRUE(before == setting.plot_files()) << "an earlier file changed";
+  }
+}
+
+// Whether the process has stopped (at a test's stopping point).
+bool stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+}
+
+struct At_Commit {
+  const char* name;
+  const char* stop;  // where the program stops for the signal
+  int status;
+  bool new_files;
+};
+
+void PrintTo(const At_Commit& c, std::ostream* out) { *out << c.name; }
+
+class Commit_Signals : public testing::TestWithParam<At_Commit> {};
+
+// A signal just before the commit leaves the earlier set; one that comes once
+// it has begun waits, and the run ends as a finished plot: never a mix.
+TEST_P(Commit_Signals, GiveTheEarlierSetOrTheNewOne) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const auto before = setting.plot_files();
+
+  Started_Command plot("env NIVRA_PLOT_TEST_STOP=" + std::string(GetParam().stop) + " " +
+                       setting.command_line("--media A3_Roll_Paper_Portrait"));
+  ASSERT_TRUE(plot.wait_for([&] { return stopped(plot.pid()); }, kUnderWayLimit)) << "never reached " << GetParam().stop;
+  plot.signal(SIGINT);
+  plot.signal(SIGCONT);
+  const Command_Result result = plot.finish(kEndLimit);
+
+  EXPECT_EQ(GetParam().status, result.status) << result.err;
+  const auto after = setting.plot_files();
+  for (const auto& [name, content] : after) EXPECT_EQ(GetParam().new_files, before.at(name) != content) << name;
+  EXPECT_EQ(GetParam().new_files, result.out.find("printer data: ") != std::string::npos) << result.out;
+  EXPECT_EQ(GetParam().new_files ? "" : "nivra-plot: interrupted\n", result.err);
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Commit_Signals,
+                         testing::Values(At_Commit{"JustBeforeTheCommit", "before-commit", 130, false},
+                                         At_Commit{"OnceTheCommitHasBegun", "commit", 0, true}),
+                         [](const testing::TestParamInfo<At_Commit>& info) { return std::string(info.param.name); });
 
 // The handlers within this process; each case runs in a child of its own,
 // which takes the signals as a program started from a terminal would.
 void install_handlers() {
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(number, SIG_DFL);
   interruption::install();
 }
 
@@ -146,12 +197,11 @@ TEST_P(Handler_Cases, LeaveAtOnceWithoutTemporaries) {
         install_handlers();
         std::optional<interruption::Plot_Running> running;
         if (GetParam().plot_running) running.emplace();
+        // Under a name, as where the file system has no files without one.
+        win32_test::use_unnamed_temporaries(false);
         win32::Whole_File file((dir.path() / "page.png").string());
         file.write("partly", 6);
-        // The earlier printer data, kept under a second name while a plot runs.
-        const std::filesystem::path kept = dir.path() / "printer-port.prn.tmp-0000abcd";
-        std::ofstream(kept) << "earlier";
-        interruption::remove_when_leaving(kept.string());
+        if (temporaries_in(dir.path()).size() != 1) std::exit(2);
         for (int signal : GetParam().signals) raise(signal);
         std::exit(0);
       },
@@ -162,7 +212,21 @@ TEST_P(Handler_Cases, LeaveAtOnceWithoutTemporaries) {
 INSTANTIATE_TEST_SUITE_P(Signals, Handler_Cases,
                          testing::Values(Handler_Case{"CtrlCWithNoPlot", false, {SIGINT}, 130},
                                          Handler_Case{"SigtermWithNoPlot", false, {SIGTERM}, 143},
+                                         Handler_Case{"SighupWithNoPlot", false, {SIGHUP}, 129},
+                                         Handler_Case{"SigquitWithNoPlot", false, {SIGQUIT}, 131},
                                          Handler_Case{"ASecondSignalDuringAPlot", true, {SIGINT, SIGTERM}, 143}),
                          [](const testing::TestParamInfo<Handler_Case>& info) { return std::string(info.param.name); });
+
+// Once the output is in place the run is finished, whatever comes after.
+TEST(Interruption_Handler, AfterTheCommitASignalChangesNothing) {
+  EXPECT_EXIT(
+      {
+        install_handlers();
+        interruption::finished();
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) raise(signal);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "^$");
+}
 
 }  // namespace

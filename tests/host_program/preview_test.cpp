@@ -47,13 +47,19 @@ TEST_P(Pictures, StandForAWholeNumberOfDotsEachWay) {
       run_command(quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --plugin " +
                   quoted(staged.plugin().string()) + " --output " + quoted(dir.path().string()) + " " + GetParam().options);
   ASSERT_EQ(0, result.status) << result.err;
-  std::smatch dots;
-  ASSERT_TRUE(std::regex_search(result.out, dots, std::regex(R"(\((\d+) x (\d+) dots)"))) << result.out;
+  // "(W x H pixels, one a dot)" or "(W x H pixels, each the mean of F x F of the W x H dots)"
+  std::smatch said;
+  ASSERT_TRUE(std::regex_search(result.out, said,
+                                std::regex(R"(page-1-1\.png \((\d+) x (\d+) pixels, (one a dot|each the mean of (\d+) x \4 of the (\d+) x (\d+) dots)\)\n)")))
+      << result.out;
   const int factor = GetParam().factor;
-  const long width = std::stol(dots[1]), height = std::stol(dots[2]);
-  EXPECT_GT(std::max(width, height), 3000) << "a page larger than a preview";
-  EXPECT_EQ(png_size(dir.path() / "page-1-1.png"),
-            std::make_pair((width + factor - 1) / factor, (height + factor - 1) / factor));
+  const std::pair<long, long> pixels{std::stol(said[1]), std::stol(said[2])};
+  const std::pair<long, long> dots = factor == 1 ? pixels : std::make_pair(std::stol(said[5]), std::stol(said[6]));
+  EXPECT_EQ(factor == 1, said[4].str().empty()) << result.out;
+  if (factor > 1) EXPECT_EQ(std::to_string(factor), said[4].str());
+  EXPECT_GT(std::max(dots.first, dots.second), 3000) << "a page larger than a preview";
+  EXPECT_EQ(png_size(dir.path() / "page-1-1.png"), pixels);
+  EXPECT_EQ(pixels, std::make_pair((dots.first + factor - 1) / factor, (dots.second + factor - 1) / factor));
 }
 
 INSTANTIATE_TEST_SUITE_P(Plots, Pictures,

@@ -65,7 +65,7 @@ class PictureStart : public Device_Test {
     device_.m_compare_rgb[rule] = compare;
     device_.m_swap_rgb[rule] = swap;
   }
-  bool output_started() const { return !std::filesystem::is_empty(output_.path()); }
+  bool output_started() const { return device_.m_plotter_io && device_.m_plotter_io->is_usable(); }
 
   TempDir output_;
   VX_Document_Info info_{u"Drawing"};

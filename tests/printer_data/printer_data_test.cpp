@@ -336,7 +336,7 @@ TEST(Decode_Command, AnInterruptionLeavesNoTemporary) {
   Started_Command decode(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(data.string()) + " " +
                          quoted((dir.path() / "P").string()));
   // Generous, for a loaded machine and the sanitizer build; only a hang reaches it.
-  ASSERT_TRUE(decode.wait_for([&] { return !temporaries_in(dir.path()).empty(); }, std::chrono::seconds(300)))
+  ASSERT_TRUE(decode.wait_for([&] { return unnamed_files_of(decode.pid(), dir.path()) > 0; }, std::chrono::seconds(300)))
       << "the picture was never started";
   decode.signal(SIGINT);
   const Command_Result result = decode.finish(std::chrono::seconds(300));

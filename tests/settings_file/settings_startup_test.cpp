@@ -245,9 +245,12 @@ TEST_P(Settings_File_Size, AFileMustFitTheTextBufferWithItsZero) {
     EXPECT_EQ(text, read_text(settings_file()));
     EXPECT_EQ(user_record(), first_record());
   } else {
+    // Too large to be read whole, it may still be intact: kept, and not
+    // written over by a later save.
     expect_one_message();
-    EXPECT_EQ(default_settings_text(), read_text(settings_file()));
     EXPECT_EQ(default_first_record(), first_record());
+    SaveSettingsText(kOwner);
+    EXPECT_EQ(text, read_text(settings_file()));
   }
 }
 

@@ -52,8 +52,8 @@ inline std::string quoted(const std::string& word) {
   return text + "'";
 }
 
-// A command line started under sh and left running, with Ctrl-C and SIGTERM
-// as a terminal would deliver them; what it prints goes to files.
+// A command line started under sh and left running, with the signals a
+// terminal delivers taken as a terminal's program takes them; what it prints goes to files.
 class Started_Command {
  public:
   explicit Started_Command(const std::string& line) {
@@ -62,8 +62,7 @@ class Started_Command {
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, number);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     char sh[] = "sh", c[] = "-c";
@@ -99,6 +98,7 @@ class Started_Command {
     }
     return false;
   }
+  pid_t pid() const { return pid_; }  // the command's own, as the shell execs it
   void signal(int number) const {
     if (pid_ > 0) kill(pid_, number);  // never -1: that would reach every process
   }

@@ -1,7 +1,11 @@
 // What a replaced whole file may leave behind: its temporaries, named
-// "<name>.tmp-XXXXXXXX" beside it.
+// "<name>.tmp-XXXXXXXX" beside it where the file system has no files
+// without a name, or given such a name for a moment as they are committed.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,4 +18,19 @@ inline std::vector<std::string> temporaries_in(const std::filesystem::path& fold
     if (name.find(".tmp-") != std::string::npos) names.push_back(name);
   }
   return names;
+}
+
+// How many files without a name, holding data, process `pid` has open in
+// `folder`: the temporaries of whole files being written there.
+inline std::size_t unnamed_files_of(pid_t pid, const std::filesystem::path& folder) {
+  std::error_code none;
+  const std::string prefix = std::filesystem::canonical(folder, none).string() + "/";
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", none)) {
+    std::error_code gone;  // closed meanwhile
+    const std::string target = std::filesystem::read_symlink(entry.path(), gone).string();
+    if (gone || target.rfind(prefix, 0) != 0 || target.find(" (deleted)") == std::string::npos) continue;
+    if (std::filesystem::file_size(entry.path(), gone) > 0 && !gone) ++count;
+  }
+  return count;
 }

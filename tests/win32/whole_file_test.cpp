@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,18 +70,68 @@ TEST_F(Whole_File_Test, MakesANewFileWithTheUsualModeAndLeavesNothingElse) {
   EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
 }
 
-TEST_F(Whole_File_Test, NothingChangesUntilTheCommit) {
+// Where the file system has them, the temporary has no name at all; else
+// it stands beside the file until the commit.
+class Temporaries : public Whole_File_Test, public testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    win32_test::use_unnamed_temporaries(true);
+    Whole_File_Test::TearDown();
+  }
+};
+
+TEST_P(Temporaries, NothingChangesUntilTheCommit) {
+  win32_test::use_unnamed_temporaries(GetParam());
   dir_.write("settings.txt", "old text");
   win32::Whole_File file(file_.string());
   ASSERT_TRUE(file.write("new", 3));
   const std::string large(200000, 'x');  // beyond what is buffered
   ASSERT_TRUE(file.write(large.data(), large.size()));
   EXPECT_EQ("old text", content(file_));
-  EXPECT_EQ(2u, names_in(dir_.path()).size()) << "the temporary beside it";
+  EXPECT_EQ(GetParam() ? 1u : 2u, names_in(dir_.path()).size());
   ASSERT_TRUE(file.commit());
   EXPECT_EQ("new" + large, content(file_));
   EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
 }
+
+// A process killed while it writes leaves no temporary under any name.
+TEST_F(Whole_File_Test, AKilledWriterLeavesOnlyTheOldFile) {
+  dir_.write("settings.txt", "old text");
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    win32::Whole_File file(file_.string());
+    const bool written = file.write("new text", 8) && file.finish();
+    if (::write(ready[1], written ? "y" : "n", 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(1, read(ready[0], &answer, 1));
+  EXPECT_EQ('y', answer);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ("old text", content(file_));
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+}
+
+TEST_P(Temporaries, TheLiveOnesCanBeRemovedAtOnce) {
+  win32_test::use_unnamed_temporaries(GetParam());
+  dir_.write("settings.txt", "old text");
+  win32::Whole_File file(file_.string());
+  ASSERT_TRUE(file.write("new", 3));
+  win32::remove_temporary_files();
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+  EXPECT_EQ(GetParam(), file.commit()) << "a named one is gone, an unnamed one is no one's to remove";
+  EXPECT_EQ(GetParam() ? "new" : "old text", content(file_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Whole_File, Temporaries, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Unnamed" : "Named"; });
 
 TEST_F(Whole_File_Test, AnAbandonedFileLeavesTheOldOneAndNoTemporary) {
   dir_.write("settings.txt", "old text");
@@ -203,6 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Refusal{"AFolderInItsPlace", "settings.txt", [](const fs::path& file) { fs::create_directory(file); },
                             "Is a directory"},
                     Refusal{"AMissingFolder", "gone/settings.txt", [](const fs::path&) {}, "No such file or directory"},
+                    Refusal{"AReadOnlyFile", "settings.txt",
+                            [](const fs::path& file) {
+                              old_text(file);
+                              fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+                            },
+                            "the file is read-only"},
                     Refusal{"FullDiskAtOnce", "settings.txt",
                             [](const fs::path& file) {
                               old_text(file);
@@ -216,6 +275,42 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             "No space left on device"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// A set appears whole or not at all: a file that can no longer be put
+// under its name (made read-only meanwhile) holds back the others too.
+TEST_F(Whole_File_Test, AFileSetIsCommittedWholeOrNotAtAll) {
+  const std::vector<std::string> names = {"printer-port.prn", "page-1-1.png", "printer-data.txt"};
+  for (const bool blocked : {false, true}) {
+    for (const std::string& name : names) dir_.write(name, "old");
+    win32::File_Set set;
+    for (const std::string& name : names) {
+      auto file = std::make_unique<win32::Whole_File>((dir_.path() / name).string());
+      ASSERT_TRUE(file->write(name.data(), name.size()));
+      ASSERT_TRUE(set.add(std::move(file)));
+    }
+    for (const std::string& name : names) EXPECT_EQ("old", content(dir_.path() / name)) << "before the commit";
+    const fs::path last = dir_.path() / names.back();
+    if (blocked) ASSERT_EQ(0, chmod(last.c_str(), 0444));
+    EXPECT_EQ(!blocked, set.commit());
+    EXPECT_EQ(blocked ? last.string() + ": the file is read-only" : "", set.error());
+    for (const std::string& name : names) EXPECT_EQ(blocked ? "old" : name, content(dir_.path() / name)) << name;
+    EXPECT_EQ(names.size(), names_in(dir_.path()).size()) << "no temporary stays";
+    chmod(last.c_str(), 0644);
+  }
+}
+
+TEST_F(Whole_File_Test, ADiscardedFileSetChangesNothing) {
+  dir_.write("settings.txt", "old text");
+  {
+    win32::File_Set set;
+    auto file = std::make_unique<win32::Whole_File>(file_.string());
+    ASSERT_TRUE(file->write("new", 3));
+    ASSERT_TRUE(set.add(std::move(file)));
+    EXPECT_GE(set.files().front()->descriptor(), 0) << "the content can be read back";
+  }
+  EXPECT_EQ("old text", content(file_));
+  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
+}
 
 // A small file system of its own, filled up, in a child with a mount
 // namespace of its own so that nothing stays mounted.
@@ -239,29 +334,69 @@ TEST_F(Whole_File_Test, AReallyFullDiskLeavesTheOldFileAndNoTemporary) {
       "no small file system can be mounted here");
 }
 
-TEST_F(Whole_File_Test, AFolderThatTakesNoNewFileHasAWritableFileRewrittenInPlace) {
-  const fs::path folder = dir_.path() / "program";
-  fs::create_directory(folder);
-  const fs::path file = folder / "settings.txt";
-  std::ofstream(file) << "a longer old text";
-  const fs::path locked = folder / "locked.txt";
-  std::ofstream(locked) << "locked";
-  ASSERT_EQ(0, chmod(locked.c_str(), 0444));
-  unprivileged::give(dir_.path());
-  ASSERT_EQ(0, chmod(folder.c_str(), 0555));
-  const ino_t inode = status_of(file).st_ino;
+// A read-only program folder holding a writable settings file: only a
+// caller that allows it has the file rewritten in place.
+class In_Place : public Whole_File_Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(file_) << "a longer old text";
+    std::ofstream(locked_) << "locked";
+    ASSERT_EQ(0, chmod(locked_.c_str(), 0444));
+    unprivileged::give(dir_.path());
+    ASSERT_EQ(0, chmod(folder_.c_str(), 0555));
+  }
+  void TearDown() override {
+    chmod(folder_.c_str(), 0755);
+    Whole_File_Test::TearDown();
+  }
+  static bool rewrite(const fs::path& path, const std::string& text, std::string* error = nullptr) {
+    win32::Whole_File file(path.string(), win32::Whole_File::In_Place::allowed);
+    const bool done = file.write(text.data(), text.size()) && file.commit();
+    if (error) *error = file.error();
+    return done;
+  }
+
+  fs::path folder_ = dir_.path();
+  fs::path locked_ = folder_ / "locked.txt";
+};
+
+TEST_F(In_Place, OnlyWhereAllowedAndNeverForAReadOnlyFile) {
+  const ino_t inode = status_of(file_).st_ino;
   unprivileged::run([&] {
-    EXPECT_TRUE(replace(file, "new text"));
-    EXPECT_EQ("new text", content(file));
-    EXPECT_EQ(inode, status_of(file).st_ino) << "rewritten, not replaced";
     std::string error;
-    EXPECT_FALSE(replace(locked, "new text", &error)) << "neither folder nor file takes it";
-    EXPECT_EQ(locked.string() + ": Permission denied", error);
-    EXPECT_FALSE(replace(folder / "new.txt", "new text", &error));
-    EXPECT_EQ((folder / "new.txt").string() + ": Permission denied", error);
-    EXPECT_EQ((std::vector<std::string>{"locked.txt", "settings.txt"}), names_in(folder));
+    EXPECT_FALSE(replace(file_, "new text", &error));
+    EXPECT_EQ(folder_.string() + ": the folder takes no new file: Permission denied", error);
+    EXPECT_EQ("a longer old text", content(file_));
+    EXPECT_TRUE(rewrite(file_, "new text", &error)) << error;
+    EXPECT_EQ("new text", content(file_));
+    EXPECT_EQ(inode, status_of(file_).st_ino) << "rewritten, not replaced";
+    EXPECT_FALSE(rewrite(locked_, "new text", &error)) << "neither folder nor file takes it";
+    EXPECT_EQ(locked_.string() + ": the file is read-only", error);
+    EXPECT_FALSE(rewrite(folder_ / "new.txt", "new text", &error));
+    EXPECT_EQ(folder_.string() + ": the folder takes no new file: Permission denied", error);
+    EXPECT_EQ((std::vector<std::string>{"locked.txt", "settings.txt"}), names_in(folder_));
   });
-  chmod(folder.c_str(), 0755);
+}
+
+// A write cut short, before it starts (a size limit, found when room is
+// reserved) or part way (the test interface's full disk), leaves every old
+// byte in place.
+TEST_F(In_Place, AWriteCutShortLeavesTheOldBytes) {
+  const std::string longer(4096, 'n');
+  unprivileged::run([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    std::string error;
+    EXPECT_FALSE(rewrite(file_, longer, &error));
+    EXPECT_EQ(file_.string() + ": File too large", error);
+    EXPECT_EQ("a longer old text", content(file_));
+
+    win32_test::set_disk_space(5);
+    EXPECT_FALSE(rewrite(file_, "a new text of more bytes", &error));
+    EXPECT_EQ(file_.string() + ": No space left on device", error);
+    EXPECT_EQ("a longer old text", content(file_));
+  });
 }
 
 TEST_F(Whole_File_Test, ADeviceIsWrittenAsAStreamAndNeverReplaced) {
@@ -300,17 +435,6 @@ TEST_F(Whole_File_Test, APipeIsWrittenWhileReadAndRefusedWithoutAReader) {
   reader.join();
   EXPECT_TRUE(read_back == text) << read_back.size() << " bytes read";
   EXPECT_TRUE(fs::is_fifo(pipe));
-}
-
-TEST_F(Whole_File_Test, TheLiveTemporariesCanBeRemovedAtOnce) {
-  dir_.write("settings.txt", "old text");
-  win32::Whole_File file(file_.string());
-  ASSERT_TRUE(file.write("new", 3));
-  ASSERT_EQ(2u, names_in(dir_.path()).size());
-  win32::remove_temporary_files();
-  EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
-  EXPECT_FALSE(file.commit());
-  EXPECT_EQ("old text", content(file_));
 }
 
 // Writers that replace one file over and over while a reader reads it: the

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace win32 {
+class File_Set;
+}
+
 namespace printer_data {
 
 // Part tags, as the four characters that start each part.
@@ -93,13 +97,15 @@ template <class Row_Function>
 void render(const Page& page, Row_Function row);
 
 // Files appear under their name only when written whole; false with a
-// message otherwise. A picture may be scaled down by a whole factor (see
-// render_scaled). `rows_written`, when given, is told after each row of the
-// picture how many of how many are written.
+// message otherwise. Given `into`, a whole file is left there for the caller
+// to put under its name with others. A picture may be scaled down by a whole
+// factor (see render_scaled). `rows_written`, when given, is told after each
+// row of the picture how many of how many are written.
 using Rows_Written = std::function<void(std::int32_t done, std::int32_t rows)>;
 bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor = 1,
-               const Rows_Written& rows_written = nullptr);
-bool write_summary(const std::string& path, const Stream& stream, std::string& error);
+               const Rows_Written& rows_written = nullptr, win32::File_Set* into = nullptr);
+bool write_summary(const std::string& path, const Stream& stream, std::string& error,
+                   win32::File_Set* into = nullptr);
 // The host program's pictures fit within this many pixels unless asked for full size.
 inline constexpr std::int32_t kPreviewSide = 3000;
 

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "png_writer.h"
 #include "printer_data.h"
@@ -8,7 +10,7 @@ namespace printer_data {
 
 // The picture, scaled down by a whole factor (see render_scaled).
 bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor,
-               const Rows_Written& rows_written) {
+               const Rows_Written& rows_written, win32::File_Set* into) {
   if (page.width() == 0 || page.height() == 0) return error = "the page has no band", false;
   const std::int32_t scale = std::max(factor, 1);
   const std::int32_t rows = scaled_size(page.height(), scale);
@@ -21,15 +23,16 @@ bool write_png(const std::string& path, const Page& page, std::string& error, st
       if (rows_written) rows_written(++done, rows);
     });
   }
-  if (!opened || !picture.finish()) return error = picture.error(), false;
+  if (!opened || !picture.finish(into)) return error = picture.error(), false;
   return true;
 }
 
-bool write_summary(const std::string& path, const Stream& stream, std::string& error) {
+bool write_summary(const std::string& path, const Stream& stream, std::string& error, win32::File_Set* into) {
   const std::string text = summary(stream);
-  win32::Whole_File file(path);
-  if (file.write(text.data(), text.size()) && file.commit()) return true;
-  return error = file.error(), false;
+  auto file = std::make_unique<win32::Whole_File>(path);
+  if (!file->write(text.data(), text.size())) return error = file->error(), false;
+  if (into ? into->add(std::move(file)) : file->commit()) return true;
+  return error = into ? into->error() : file->error(), false;
 }
 
 }  // namespace printer_data

@@ -59,14 +59,16 @@ bool VX_Plotter_IO::is_usable() const { return m_file != nullptr && !nivra_plotc
 // fails loses the job as such a write would, and is reported the same way.
 void VX_Plotter_IO::end_job() {
   if (!m_file) return;
-  const std::unique_ptr<win32::Whole_File> file = std::move(m_file);
+  std::unique_ptr<win32::Whole_File> file = std::move(m_file);
   VX_Progress* progress = progress_of(m_definition);
   if (m_cut_short || (progress && progress->cancelled())) {
     file->abandon();
     return;
   }
-  if (!file->commit() && progress) {
-    progress->output_failed(file->error().c_str());
+  const auto product = product_of(m_definition);
+  win32::File_Set* files = product ? product->get_output_files() : nullptr;
+  if (!(files ? files->add(std::move(file)) : file->commit()) && progress) {
+    progress->output_failed((files ? files->error() : file->error()).c_str());
     progress->status(2);
   }
 }

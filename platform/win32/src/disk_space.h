@@ -8,5 +8,7 @@ namespace win32_detail {
 
 // How many of `wanted` bytes may still be written; takes them from the room left.
 std::size_t claim_disk_space(std::size_t wanted);
+// False while the test interface has temporaries made under names only.
+bool unnamed_temporaries();
 
 }  // namespace win32_detail

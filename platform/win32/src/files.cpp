@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ std::set<FileRecord*>& open_files() {
 }
 
 int read_failures = 0;
+std::atomic<int> failed_replacements{0};
+std::atomic<bool> unnamed{true};
 std::size_t disk_space = win32_test::kUnlimitedDiskSpace;
 std::u16string temp_path_override;
 
@@ -126,7 +129,12 @@ bool may_replace(LPCWSTR name) {
   return true;
 }
 
-BOOL replace_failed(const win32::Whole_File& file) { return fail(error_of(file.error_code(), true), FALSE); }
+BOOL replace_failed(DWORD error) {
+  ++failed_replacements;
+  return fail(error, FALSE);
+}
+
+BOOL replace_failed(const win32::Whole_File& file) { return replace_failed(error_of(file.error_code(), true)); }
 
 HANDLE refuse_open(int fd, DWORD error) {
   close(fd);
@@ -256,7 +264,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
   if (!may_replace(to)) {
     const DWORD error = GetLastError();
     CloseHandle(source);
-    return fail(error, FALSE);
+    return replace_failed(error);
   }
   win32::Whole_File target(win32::native_path(to));
   char buffer[65536];
@@ -267,14 +275,16 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
   }
   const DWORD error = target.ok() ? GetLastError() : error_of(target.error_code(), true);
   CloseHandle(source);
-  if (!copied) return fail(error, FALSE);
+  if (!copied) return replace_failed(error);
   return target.commit() ? TRUE : replace_failed(target);
 }
 
 BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size) {
   if (!name || (!data && size)) return fail(ERROR_INVALID_PARAMETER, FALSE);
-  if (!may_replace(name)) return FALSE;
-  win32::Whole_File file(win32::native_path(name));
+  if (!may_replace(name)) return replace_failed(GetLastError());
+  // A settings file is small and written from memory: where its folder takes
+  // no new file it may still be rewritten in place, safely.
+  win32::Whole_File file(win32::native_path(name), win32::Whole_File::In_Place::allowed);
   return file.write(data, size) && file.commit() ? TRUE : replace_failed(file);
 }
 
@@ -298,6 +308,8 @@ std::size_t claim_disk_space(std::size_t wanted) {
   return claim_room(wanted);
 }
 
+bool unnamed_temporaries() { return unnamed.load(); }
+
 }  // namespace win32_detail
 
 namespace win32_test {
@@ -313,5 +325,9 @@ void set_disk_space(std::size_t bytes) {
 }
 
 void set_temp_path(const std::u16string& path) { temp_path_override = path; }
+
+int failed_file_replacements() { return failed_replacements.load(); }
+
+void use_unnamed_temporaries(bool use) { unnamed.store(use); }
 
 }  // namespace win32_test

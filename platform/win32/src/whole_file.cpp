@@ -1,6 +1,10 @@
 #include "win32/whole_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "disk_space.h"
 
@@ -84,28 +90,55 @@ bool resolve(const std::string& path, std::string& real) {
   }
 }
 
-// A new file beside `target`, created exclusively under a name of its own
-// (never following a link) and listed as live before it exists; -1 with
-// errno when the folder takes none.
-int create_temporary(const std::string& target, std::string& name, int& slot) {
+// A unique name beside `target` that nothing else holds, listed as live
+// before it exists; `make` creates it (never following a link) and answers
+// false with errno. False with errno when none could be had.
+template <class Make>
+bool take_unique_name(const std::string& target, std::string& name, int& slot, Make make) {
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   // Room for the suffix within the longest name a folder takes.
   const std::string stem = folder_of(target) + "/" + name_of(target).substr(0, 200) + ".tmp-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char noise[8] = {};
-    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) return -1;
+    if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) return false;
     name = stem;
     for (unsigned char byte : noise) name += kLetters[byte % (sizeof kLetters - 1)];
     slot = take_slot(name);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    if (make(name)) return true;
     const int error = errno;
     free_slot(slot);
     slot = -1;
-    if (error != EEXIST) return errno = error, -1;
+    name.clear();
+    if (error != EEXIST) return errno = error, false;
   }
-  return -1;
+  return errno = EEXIST, false;
 }
+
+// A new file in the folder of `target`: without a name where the file system
+// has such files, so that nothing of it stays should the process die; else
+// under a unique name. -1 with errno when the folder takes none.
+int create_temporary(const std::string& target, std::string& name, int& slot) {
+  int fd = win32_detail::unnamed_temporaries() ? ::open(folder_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)
+                                               : (errno = EOPNOTSUPP, -1);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  const bool made = take_unique_name(target, name, slot, [&](const std::string& candidate) {
+    fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd >= 0;
+  });
+  return made ? fd : -1;
+}
+
+// Gives the unnamed file `fd` the new name `name`; false with errno.
+bool link_unnamed(int fd, const std::string& name) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT || access("/proc/self/fd", F_OK) == 0) return false;
+  return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;  // without /proc
+}
+
+// A file whose owner may not write it is read-only, as the platform has it.
+bool read_only(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 
 // The old file's mode, and its owner where we may give it.
 void carry_over(int fd, const struct stat& old) {
@@ -136,14 +169,67 @@ void sync_folder(const std::string& file) {
   close(folder);
 }
 
+
+// Every byte at `offset`, past the test interface; errno when not.
+bool pwrite_fully(int fd, const unsigned char* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return errno = n == 0 ? EIO : errno, false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+// Room on the disk for `size` bytes of the file, taken before any byte of it
+// changes: within the size limit and the file system's blocks. False with
+// errno when there is none.
+bool reserve(int fd, std::size_t old_size, std::size_t size) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
+    return errno = EFBIG, false;
+  }
+  const std::size_t growth = size > old_size ? size - old_size : 0;
+  if (size == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  // A file system that reserves nothing: its free blocks must hold the growth.
+  struct statvfs room {};
+  if (fstatvfs(fd, &room) != 0) return true;  // nothing to tell; the writes will say
+  const unsigned long long free_bytes = static_cast<unsigned long long>(geteuid() == 0 ? room.f_bfree : room.f_bavail) *
+                                        room.f_frsize;
+  return growth + room.f_frsize <= free_bytes || (errno = ENOSPC, false);
+}
+
 }  // namespace
 
-Whole_File::Whole_File(const std::string& path) : m_path(path) {
-  if (path.empty()) {
+Held_Signals::Held_Signals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, number);
+  pthread_sigmask(SIG_BLOCK, &held, &m_old);
+}
+
+Held_Signals::~Held_Signals() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+
+Whole_File::Whole_File(const std::string& path, In_Place in_place) : m_path(path) { open(in_place, false); }
+
+Whole_File::Whole_File(const std::string& path, In_Place in_place, bool probing) : m_path(path) {
+  open(in_place, probing);
+}
+
+std::string Whole_File::refusal(const std::string& path) {
+  const Whole_File probe(path, In_Place::refused, true);
+  return probe.error();
+}
+
+void Whole_File::open(In_Place in_place, bool probing) {
+  if (m_path.empty()) {
     fail(ENOENT);
     return;
   }
-  if (!resolve(path, m_target)) {
+  if (!resolve(m_path, m_target)) {
     fail(errno);
     return;
   }
@@ -155,13 +241,16 @@ Whole_File::Whole_File(const std::string& path) : m_path(path) {
   }
   if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode))) {
     m_mode = Mode::stream;
+    if (probing) return;
     // A pipe that nothing reads would hold the open for ever.
     const int no_wait = S_ISFIFO(old.st_mode) ? O_NONBLOCK : 0;
-    m_fd = open(m_target.c_str(), O_WRONLY | O_CLOEXEC | no_wait);
+    m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | no_wait);
     if (m_fd < 0) {
-      const bool no_reader = no_wait && errno == ENXIO;
-      fail(errno);
-      if (no_reader) m_error = m_path + ": nothing reads from the pipe";
+      if (no_wait && errno == ENXIO) {
+        fail(ENXIO, m_path + ": nothing reads from the pipe");
+      } else {
+        fail(errno);
+      }
     } else if (no_wait) {
       fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     }
@@ -171,30 +260,50 @@ Whole_File::Whole_File(const std::string& path) : m_path(path) {
     fail(EACCES);
     return;
   }
+  if (exists && read_only(old)) {
+    fail(EACCES, m_path + ": the file is read-only");
+    return;
+  }
+  // One this user may not write is not replaced either, as a writer of it would be refused.
+  if (exists && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0) {
+    fail(errno);
+    return;
+  }
   m_fd = create_temporary(m_target, m_temporary, m_slot);
   if (m_fd >= 0) {
     if (exists) carry_over(m_fd, old);
+    if (probing) release();
     return;
   }
   const int refused = errno;
-  m_temporary.clear();
-  // The folder takes no new file, but the file itself may be writable: then
-  // it is rewritten in place, as a plain open would, at the risk of a cut
-  // short file should the write fail part way.
-  if (exists && (refused == EACCES || refused == EPERM || refused == EROFS)) {
+  const bool no_new_file = refused == EACCES || refused == EPERM || refused == EROFS || refused == ENOSPC ||
+                           refused == EDQUOT;
+  if (exists && no_new_file && in_place == In_Place::allowed) {
     m_mode = Mode::in_place;
-    m_fd = open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_fd >= 0) return;
+    m_fd = ::open(m_target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd >= 0) {
+      if (probing) release();
+      return;
+    }
   }
-  fail(refused);
+  if (no_new_file) {
+    fail(refused, folder_of(m_target) + ": the folder takes no new file: " + std::strerror(refused));
+  } else {
+    fail(refused);
+  }
 }
 
 Whole_File::~Whole_File() { abandon(); }
 
 bool Whole_File::fail(int code) {
+  const int error = code != 0 ? code : EIO;
+  return fail(error, m_path + ": " + std::strerror(error));
+}
+
+bool Whole_File::fail(int code, const std::string& text) {
   if (m_error_code == 0) {
     m_error_code = code != 0 ? code : EIO;
-    m_error = m_path + ": " + std::strerror(m_error_code);
+    m_error = text;
   }
   release();
   return false;
@@ -208,11 +317,14 @@ void Whole_File::release() {
   free_slot(m_slot);
   m_slot = -1;
   m_buffer.clear();
+  m_finished = false;
 }
 
 void Whole_File::abandon() {
   if (ok()) release();
 }
+
+int Whole_File::descriptor() const { return m_mode == Mode::temporary && m_finished ? m_fd : -1; }
 
 bool Whole_File::flush() {
   if (!ok() || m_fd < 0) return false;
@@ -222,41 +334,118 @@ bool Whole_File::flush() {
 }
 
 bool Whole_File::write(const void* data, std::size_t size) {
-  if (!ok() || m_fd < 0) return false;
+  if (!ok() || m_fd < 0 || m_finished) return false;
   const auto* bytes = static_cast<const unsigned char*>(data);
-  if (m_buffer.size() + size > kBufferSize && !flush()) return false;
-  if (size >= kBufferSize) {
-    return write_fully(m_fd, bytes, size) || fail(errno);
+  // In place, nothing is written before the whole content is known.
+  if (m_mode != Mode::in_place && m_buffer.size() + size > kBufferSize) {
+    if (!flush()) return false;
+    if (size >= kBufferSize) return write_fully(m_fd, bytes, size) || fail(errno);
   }
-  m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+  try {
+    m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+  } catch (const std::bad_alloc&) {
+    return fail(ENOMEM);
+  }
   return true;
 }
 
-bool Whole_File::finish_temporary() {
-  if (fsync(m_fd) != 0) return fail(errno);
-  const int fd = m_fd;
-  m_fd = -1;
-  if (close(fd) != 0) return fail(errno);
-  if (rename(m_temporary.c_str(), m_target.c_str()) != 0) return fail(errno);
-  m_temporary.clear();  // it is the file now
-  free_slot(m_slot);
-  m_slot = -1;
-  sync_folder(m_target);
-  return true;
-}
-
-bool Whole_File::commit() {
+bool Whole_File::finish() {
+  if (m_finished) return ok();
+  if (!ok() || m_fd < 0) return false;
+  if (m_mode == Mode::in_place) return m_finished = true;  // written at the commit
   if (!flush()) return false;
-  if (m_mode == Mode::temporary && !finish_temporary()) return false;
-  if (m_mode == Mode::in_place) {
-    const off_t end = lseek(m_fd, 0, SEEK_CUR);
-    if (end < 0 || ftruncate(m_fd, end) != 0 || fsync(m_fd) != 0) return fail(errno);
+  if (m_mode == Mode::temporary && fsync(m_fd) != 0) return fail(errno);
+  return m_finished = true;
+}
+
+bool Whole_File::stage() {
+  if (!finish()) return false;
+  if (m_mode != Mode::temporary) return true;
+  // The file may have changed since the start: a read-only one is not replaced.
+  struct stat now {};
+  if (stat(m_target.c_str(), &now) == 0) {
+    if (S_ISDIR(now.st_mode)) return fail(EISDIR);
+    if (read_only(now)) return fail(EACCES, m_path + ": the file is read-only");
+  }
+  if (!m_temporary.empty()) return true;  // named from the start
+  const bool named = take_unique_name(m_target, m_temporary, m_slot,
+                                      [&](const std::string& candidate) { return link_unnamed(m_fd, candidate); });
+  return named || fail(errno);
+}
+
+bool Whole_File::publish() {
+  if (!ok()) return false;
+  if (m_mode == Mode::in_place && !rewrite_in_place()) return false;
+  if (m_mode == Mode::temporary) {
+    if (rename(m_temporary.c_str(), m_target.c_str()) != 0) return fail(errno);
+    m_temporary.clear();  // it is the file now
+    free_slot(m_slot);
+    m_slot = -1;
+    sync_folder(m_target);
   }
   const int fd = m_fd;
   m_fd = -1;
   if (fd >= 0 && close(fd) != 0) return fail(errno);
   release();
   return true;
+}
+
+bool Whole_File::commit() { return stage() && publish(); }
+
+// The old bytes are kept in memory and written back should any write of the
+// new ones fail; signals wait until the file is whole either way.
+bool Whole_File::rewrite_in_place() {
+  struct stat old {};
+  if (fstat(m_fd, &old) != 0) return fail(errno);
+  std::vector<unsigned char> earlier;
+  try {
+    earlier.resize(static_cast<std::size_t>(old.st_size));
+  } catch (const std::bad_alloc&) {
+    return fail(ENOMEM);
+  }
+  if (pread(m_fd, earlier.data(), earlier.size(), 0) != static_cast<ssize_t>(earlier.size())) return fail(errno);
+  if (!reserve(m_fd, earlier.size(), m_buffer.size())) return fail(errno);
+  const Held_Signals held;
+  if (lseek(m_fd, 0, SEEK_SET) == 0 && write_fully(m_fd, m_buffer.data(), m_buffer.size()) &&
+      ftruncate(m_fd, static_cast<off_t>(m_buffer.size())) == 0 && fsync(m_fd) == 0) {
+    return true;
+  }
+  const int error = errno;
+  if (pwrite_fully(m_fd, earlier.data(), earlier.size(), 0)) {
+    static_cast<void>(ftruncate(m_fd, old.st_size) == 0 && fsync(m_fd) == 0);
+  }
+  return fail(error);
+}
+
+bool File_Set::add(std::unique_ptr<Whole_File> file) {
+  if (file->finish()) {
+    m_files.push_back(std::move(file));
+    return true;
+  }
+  if (m_error.empty()) m_error = file->error();
+  return false;
+}
+
+// Every file gets its own name first, the step that may fail for want of
+// room; the renames that follow replace the old files one by one.
+bool File_Set::commit() {
+  const Held_Signals held;
+  for (const auto& file : m_files) {
+    if (!file->stage()) {
+      m_error = file->error();
+      discard();
+      return false;
+    }
+  }
+  bool all = true;
+  for (const auto& file : m_files) {
+    if (!file->publish() && all) {
+      m_error = file->error();
+      all = false;
+    }
+  }
+  discard();
+  return all;
 }
 
 void remove_temporary_files() {

@@ -2,7 +2,9 @@
 // the output named in the definition's shoebox: that file when the name has a
 // file-name part, otherwise a file of its own in that folder, as the host
 // spools data for a printer port. A file is replaced only by a whole job: one
-// cut short or cancelled leaves what the file held before.
+// cut short or cancelled leaves what the file held before. Where the host
+// gives the product shoebox a file set, a whole job goes there instead, for
+// the host to put under its name once the plot has succeeded.
 #pragma once
 
 #include <memory>
@@ -45,8 +47,8 @@ class VX_Plotter_IO : public VX_Object {
   virtual bool begin_job(const VX_Document_Info* info);
   // Whether the output can take data.
   virtual bool is_usable() const;
-  // Puts the job's data under the file's name, unless a write fell short or
-  // the user cancelled the plot.
+  // Puts the job's data under the file's name, or into the host's file set,
+  // unless a write fell short or the user cancelled the plot.
   virtual void end_job();
   // Answers how many bytes were taken.
   virtual DWORD write(const void* data, DWORD length);

@@ -6,6 +6,10 @@
 #include "nivra/smart_pointer.h"
 #include "nivra/string.h"
 
+namespace win32 {
+class File_Set;
+}
+
 // The host's progress object. Status code 0 asks whether the user cancelled
 // (non-zero: cancelled); code 2 reports that a write fell short.
 class VX_Progress : public VX_Object {
@@ -32,11 +36,17 @@ class VX_Planora_Shoebox : public VX_Object {
   // Not owned: the host keeps the progress object alive for the plot.
   virtual void set_progress(VX_Progress* progress);
   VX_Progress* get_progress() const { return m_progress; }
+  // Host side, not owned: where the output object leaves a finished job, for
+  // the host to put under its name with the files made from it. Without
+  // one, the output object puts each job under its name itself.
+  virtual void set_output_files(win32::File_Set* files);
+  win32::File_Set* get_output_files() const { return m_output_files; }
 
  private:
   VX_String m_path;
   VX_String m_output_name;
   VX_Progress* m_progress = nullptr;
+  win32::File_Set* m_output_files = nullptr;
 };
 
 class VX_Shoebox : public VX_Object {

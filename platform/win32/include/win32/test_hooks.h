@@ -41,6 +41,11 @@ inline constexpr std::size_t kUnlimitedDiskSpace = SIZE_MAX;
 void set_disk_space(std::size_t bytes);
 // Makes GetTempPathW report this folder (empty: the system's).
 void set_temp_path(const std::u16string& path);
+// How many files WriteWholeFileW and CopyFileW failed to write so far.
+int failed_file_replacements();
+// Whether whole files are written to temporaries without a name, where the
+// file system has them (the default), or under names, as elsewhere.
+void use_unnamed_temporaries(bool use);
 
 struct MessageBoxRecord {
   std::u16string text;
