@@ -399,8 +399,11 @@ void raster_plotter_draw_dci_ism_image(RASTER_Driver& device, const VX_Rendition
     request.contour_fill_rule = set->m_fill_rule;
   }
   const Visible_Span columns = clip_span(left, width, device.m_raster_width);
+  // No line is needed when no column is visible.
   std::uint32_t* line = nullptr;
-  if (plan.form == Strip_Form::rgb32) line = scratch_row<std::uint32_t>(device, columns.count, kStripImageWhere);
+  if (plan.form == Strip_Form::rgb32 && columns.count > 0) {
+    line = scratch_row<std::uint32_t>(device, columns.count, kStripImageWhere);
+  }
 
   const bool scratch_needed = has_scratch(plan, source, rendition);
   Raster_Buffer scratch;

@@ -3,6 +3,7 @@
 // comes, so that drawing allocates nothing once the widest row was seen.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,8 @@ class Scratch_Row {
   template <class Value>
   Value* room(std::size_t count) {
     static_assert(sizeof(Value) <= sizeof(std::uint32_t), "rows of bytes or 32-bit pixels");
-    const std::size_t words = (count * sizeof(Value) + 3) / 4;
+    // At least a word, so that null means only that the row could not grow.
+    const std::size_t words = std::max<std::size_t>((count * sizeof(Value) + 3) / 4, 1);
     if (words > m_words) {
       std::unique_ptr<std::uint32_t[]> grown(new (std::nothrow) std::uint32_t[words]);
       if (!grown) return nullptr;

@@ -6,6 +6,7 @@
 
 // Makes the nth such allocation from now give null (1: the next one).
 void fail_nth_array_allocation(int n);
-// Makes the next such allocation of exactly `bytes` bytes give null.
+// Makes the next such allocation of exactly `bytes` bytes (0 too) give null.
 void fail_array_allocation_of_size(std::size_t bytes);
+// Cancels both kinds of pending failure.
 void reset_array_allocation_failure();

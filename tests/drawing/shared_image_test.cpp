@@ -397,6 +397,42 @@ TEST_F(Shared_Images, ImagesWithoutColumnsOrRowsDrawNothing) {
   EXPECT_TRUE(drawn().empty());
 }
 
+struct Off_Page_Case {
+  const char* name;
+  int color_system;
+  std::int32_t x;  // left column of the 4 columns; the raster has columns 0 ... 40
+  // A transparent 32-bit source needs no scratch image, so with no column
+  // to write the action needs no memory at all.
+  bool short_of_memory;
+};
+
+void PrintTo(const Off_Page_Case& c, std::ostream* out) { *out << c.name; }
+
+// Each case on a device that has drawn nothing before.
+class Off_Page_Images : public Shared_Images, public testing::WithParamInterface<Off_Page_Case> {};
+
+TEST_P(Off_Page_Images, AreFetchedAndDrawNothing) {
+  const Off_Page_Case& c = GetParam();
+  build(c.color_system);
+  VX_Memory_Image image(4, 3, filled(4, 3, kOpaqueRed));
+  if (c.short_of_memory) {
+    image.source().transparent = 1;
+    fail_nth_array_allocation(1);
+  }
+  EXPECT_NO_THROW(draw(image, {c.x, 10, 0}));
+  EXPECT_TRUE(drawn().empty());
+  EXPECT_EQ(1u, image.requests().size());
+  expect_all_released(image, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, Off_Page_Images,
+    testing::Values(Off_Page_Case{"EightBitLeft", 0, -4, false}, Off_Page_Case{"EightBitRight", 0, 41, false},
+                    Off_Page_Case{"ThirtyTwoBitLeft", 1, -4, false}, Off_Page_Case{"ThirtyTwoBitRight", 1, 41, false},
+                    Off_Page_Case{"ThirtyTwoBitLeftShortOfMemory", 1, -4, true},
+                    Off_Page_Case{"ThirtyTwoBitRightShortOfMemory", 1, 41, true}),
+    [](const testing::TestParamInfo<Off_Page_Case>& info) { return info.param.name; });
+
 TEST_F(Shared_Images, OtherFormatsGoToTheHostsDrawingAtTheUnshiftedPoint) {
   build(1);
   VX_Memory_Image image(4, 100, numbered_rows(4, 100));
