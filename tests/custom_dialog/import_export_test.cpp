@@ -298,6 +298,27 @@ TEST_F(Transfer_Test, UnderPhotoBlackAnImportShowsThePhotoPapersRecord) {
   });
 }
 
+// Only an imported 0 or 1 changes the box; any other value leaves it as it
+// was, ticked or not.
+class Imported_Bothway : public Transfer_Test, public testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(Imported_Bothway, SetsTheBoxOnlyFor0Or1) {
+  const auto [ticked, stored] = GetParam();
+  std::vector<int> record = kImported;
+  record[1] = stored;
+  choose(elsewhere_.write("korva402517.px_", settings_text_with(0, 360, 0, record)));
+  session(paper_definition(360), [&](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    if (ticked) driver.click(1028);
+    ASSERT_EQ(ticked, checked(driver, 1028));
+    driver.click(1033);
+    EXPECT_EQ(stored, dialog.m_both_side);
+    EXPECT_EQ(bothway_box_after(ticked, stored), checked(driver, 1028));
+  });
+  EXPECT_TRUE(messages().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Import, Imported_Bothway, testing::Combine(testing::Bool(), testing::Values(0, 1, 2, -1)),
+                         bothway_case_name);
+
 TEST_F(Transfer_Test, At300DpiAnImportReplacesFileAndStoreButNotTheShownValues) {
   const std::string text = settings_text_with(0, 360, 0, kImported);
   choose(elsewhere_.write("korva402517.px_", text));
