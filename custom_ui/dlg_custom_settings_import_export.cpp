@@ -11,6 +11,8 @@
 // with no change since.
 void CDlgCustomSettings::OnBnClickedExport() {
   if (g_export_flag == 0) return ShowTransferMessage(m_hWnd, Transfer_Message::export_not_set);
+  // No folder the user could choose would help.
+  if (!HasWorkingFile()) return ShowTransferMessage(m_hWnd, Transfer_Message::export_no_working_file);
   const std::u16string chosen = ChooseExportPath();
   if (chosen.empty()) return;
   std::u16string target;
@@ -19,8 +21,8 @@ void CDlgCustomSettings::OnBnClickedExport() {
 }
 
 // The store is loaded from the text that was checked, even when the copy
-// over the working file failed: OK writes the file from the store, which
-// now holds a whole set of records.
+// over the working file failed or there is no working file: OK writes the
+// file from the store, which now holds a whole set of records.
 void CDlgCustomSettings::OnBnClickedImport() {
   const std::u16string chosen = ChooseImportPath();
   if (chosen.empty()) return;

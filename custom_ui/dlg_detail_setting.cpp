@@ -21,10 +21,12 @@ BEGIN_MESSAGE_MAP(CDlgDetailSetting, CDialog)
   ON_EN_UPDATE(IDC_PC_DRYING_TIME, OnEnUpdateDryingTime)
   ON_EN_UPDATE(IDC_PC_FEED_ADJUSTMENT, OnEnUpdateFeedAdjustment)
   ON_EN_UPDATE(IDC_PC_PAPER_THICKNESS, OnEnUpdatePaperThickness)
-  // Slider 1040 is missing here: a keyboard move of it alone is not read.
+  // Read on every redraw too, which a keyboard move causes: what a slider
+  // shows is what OK stores.
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_DENSITY_SLIDER, OnSliderChanged)
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_DRYING_SLIDER, OnSliderChanged)
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_FEED_SLIDER, OnSliderChanged)
+  ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_SUCTION_SLIDER, OnSliderChanged)
   ON_CBN_SELCHANGE(IDC_PC_PLATEN_GAP, OnSelchangePlatenGap)
 END_MESSAGE_MAP()
 

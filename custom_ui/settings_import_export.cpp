@@ -29,6 +29,7 @@ const char16_t* const kMessages[] = {
     u"Contents of the selected file are incorrect.",
     u"The imported settings could not be written to the definition file:\n",
     u"The settings could not be exported to:\n",
+    u"There is no definition file to export: its folder could not be found, or its path is too long.",
 };
 
 std::u16string choose(BOOL open, LPCWSTR file_name, DWORD flags, LPCWSTR title) {
@@ -76,16 +77,14 @@ Transfer_Message ExportSettingsFile(const std::u16string& chosen, std::u16string
     return Transfer_Message::export_folder_refused;
   }
   const std::u16string target_folder = std::u16string(drive) + folder;
-  if (!HasWorkingFile() || _wcsicmp(target_folder.c_str(), WorkingFolder()) == 0) {
-    return Transfer_Message::export_folder_refused;
-  }
+  if (_wcsicmp(target_folder.c_str(), WorkingFolder()) == 0) return Transfer_Message::export_folder_refused;
   target = target_folder + kSettingsLocation.file_name;
   return CopySettingsFile(WorkingFile(), target.c_str()) ? Transfer_Message::none : Transfer_Message::export_not_written;
 }
 
 Transfer_Message ReadImportFile(const std::u16string& chosen, std::unique_ptr<char[]>& text) {
   if (chosen.size() > kLongestChosenPath) return Transfer_Message::import_unreadable;
-  if (!HasWorkingFile() || _wcsicmp(chosen.c_str(), WorkingFile()) == 0) return Transfer_Message::import_working_file;
+  if (_wcsicmp(chosen.c_str(), WorkingFile()) == 0) return Transfer_Message::import_working_file;
   const std::size_t slash = chosen.find_last_of(u"\\/");
   const std::u16string name = slash == std::u16string::npos ? chosen : chosen.substr(slash + 1);
   if (_wcsicmp(name.c_str(), kSettingsLocation.file_name) != 0) return Transfer_Message::import_wrong_name;

@@ -19,6 +19,7 @@ enum class Transfer_Message {
   import_incorrect,
   import_not_written,  // the copy over the working file failed
   export_not_written,  // the copy into the chosen folder failed
+  export_no_working_file,
 };
 // Shows a message in a box owned by `owner`, followed by `file` for the
 // messages of a failed copy, which name the file they could not write; none
@@ -31,14 +32,14 @@ std::u16string ChooseExportPath();
 // Asks for the file to import: its full path, or empty when the user cancelled.
 std::u16string ChooseImportPath();
 
-// Copies the working file into the folder of `chosen` under the settings
-// file's own name, whatever name was typed, which `target` then holds;
-// refused without a working file, for the working folder (in any letter
-// case) and for a path or folder too long for the system's buffers.
+// Copies the working file (there must be one: HasWorkingFile) into the
+// folder of `chosen` under the settings file's own name, whatever name was
+// typed, which `target` then holds; refused for the working folder (in any
+// letter case) and for a path or folder too long for the system's buffers.
 Transfer_Message ExportSettingsFile(const std::u16string& chosen, std::u16string& target);
 
-// Reads and checks the chosen file: refused without a working file, when it
-// is the working file, has another name than the settings file's (letter
-// case aside), cannot be opened or read in full, or is not a valid settings
-// text; when accepted, `text` holds it with its terminating 0.
+// Reads and checks the chosen file: refused when it is the working file, has
+// another name than the settings file's (letter case aside), cannot be opened
+// or read in full, or is not a valid settings text; when accepted, `text`
+// holds it with its terminating 0.
 Transfer_Message ReadImportFile(const std::u16string& chosen, std::unique_ptr<char[]>& text);

@@ -126,20 +126,23 @@ TEST_F(Session_Test, LeavingAPaperAndComingBackShowsItsValuesAsLeft) {
   });
 }
 
-// Only a stored 0 or 1 changes the box; any other value leaves it as it was.
-TEST_F(Session_Test, AStoredBidirectionalValueOtherThan0Or1LeavesTheBox) {
-  session(paper_definition(360), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
-    driver.click(1028);
-    ASSERT_TRUE(checked(driver, 1028));
-    SavePaperRecord(3, 360.0f, 0, 1, 2, 0, 0, 0, 0, 0, 1, 0);
+// Only a stored 0 or 1 changes the box; any other value leaves it as it
+// was, ticked or not.
+class Paper_Switch_Bothway : public Session_Test, public testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(Paper_Switch_Bothway, SetsTheBoxOnlyFor0Or1) {
+  const auto [ticked, stored] = GetParam();
+  session(paper_definition(360), [&](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    if (ticked) driver.click(1028);
+    ASSERT_EQ(ticked, checked(driver, 1028));
+    SavePaperRecord(3, 360.0f, 0, 1, stored, 0, 0, 0, 0, 0, 1, 0);
     driver.select(1002, 3);
-    EXPECT_EQ(2, dialog.m_both_side);
-    EXPECT_TRUE(checked(driver, 1028));
-    SavePaperRecord(4, 360.0f, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0);
-    driver.select(1002, 4);
-    EXPECT_FALSE(checked(driver, 1028));
+    EXPECT_EQ(stored, dialog.m_both_side);
+    EXPECT_EQ(bothway_box_after(ticked, stored), checked(driver, 1028));
   });
 }
+INSTANTIATE_TEST_SUITE_P(Custom_Dialog, Paper_Switch_Bothway,
+                         testing::Combine(testing::Bool(), testing::Values(0, 1, 2, -1)), bothway_case_name);
 
 // The handlers that run the data exchange read the dialog into the members:
 // a colour chosen in a list just before stays chosen and becomes the slot's.
@@ -221,6 +224,29 @@ TEST_F(Session_Test, PhotoBlackSwitchesRecordsOnceAndThenOnlyRefillsThePaperList
     EXPECT_EQ((std::vector<int>{4, 5, -3, 2, 1, 6, 3}), paper_values()) << "the matte paper as it was left";
     EXPECT_EQ(8, static_cast<int>(SendMessageW(GetDlgItem(driver.dialog(), 1002), CB_GETCOUNT, 0, 0)));
     EXPECT_EQ(2, selection(driver, 1002));
+  });
+}
+
+// Under Photo Black a paper of the first eight positions has a record apart
+// from its matte namesake: a switch loads the photo record and saves into it.
+TEST_F(Session_Test, APaperSwitchUnderPhotoBlackLoadsAndSavesThePhotoRecords) {
+  session(paper_definition(360, {1, 1, 5, 0}), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    SavePaperRecord(2, 360.0f, 0, 0, 0, 11, 12, 13, 1, 1, 7, 1);
+    SavePaperRecord(2, 360.0f, 1, 2, 1, 21, 22, 23, 3, 2, 8, 4);
+    const std::array<int, 9> matte_0 = stored_record(0, 360, 0);
+    driver.select(1002, 2);
+    EXPECT_EQ(2, dialog.m_paper_kind_pk);
+    EXPECT_EQ(5, dialog.m_paper_kind_mk);
+    EXPECT_EQ((std::array<int, 9>{2, 0, 4, 5, -3, 2, 1, 6, 3}), stored_record(0, 360, 1)) << "the photo paper left";
+    EXPECT_EQ(matte_0, stored_record(0, 360, 0));
+    EXPECT_EQ(2, selection(driver, 1012));
+    EXPECT_TRUE(checked(driver, 1028));
+    EXPECT_EQ((std::vector<int>{21, 22, 23, 3, 2, 8, 4}), paper_values()) << "the photo record of position 2";
+
+    driver.select(1012, 0);
+    driver.select(1002, 3);
+    EXPECT_EQ((std::array<int, 9>{0, 1, 21, 22, 23, 3, 2, 8, 4}), stored_record(2, 360, 1));
+    EXPECT_EQ((std::array<int, 9>{0, 0, 11, 12, 13, 1, 1, 7, 1}), stored_record(2, 360, 0)) << "the matte record";
   });
 }
 

@@ -40,6 +40,8 @@ constexpr const char16_t* kNotSet =
     u"You cannot export until the Custom Properties settings have been set.\n\nPush the OK button to close Custom "
     u"Properties,\nthen re-open Custom Properties to export.";
 constexpr const char16_t* kFolderRefused = u"The selected folder cannot be used for export.";
+constexpr const char16_t* kNoWorkingFile =
+    u"There is no definition file to export: its folder could not be found, or its path is too long.";
 constexpr const char16_t* kWorkingFile = u"You cannot import the selected file.";
 constexpr const char16_t* kWrongName = u"You cannot import this kind of file.";
 constexpr const char16_t* kUnreadable = u"The selected file cannot be read.";
@@ -296,6 +298,27 @@ TEST_F(Transfer_Test, UnderPhotoBlackAnImportShowsThePhotoPapersRecord) {
   });
 }
 
+// Only an imported 0 or 1 changes the box; any other value leaves it as it
+// was, ticked or not.
+class Imported_Bothway : public Transfer_Test, public testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(Imported_Bothway, SetsTheBoxOnlyFor0Or1) {
+  const auto [ticked, stored] = GetParam();
+  std::vector<int> record = kImported;
+  record[1] = stored;
+  choose(elsewhere_.write("korva402517.px_", settings_text_with(0, 360, 0, record)));
+  session(paper_definition(360), [&](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
+    if (ticked) driver.click(1028);
+    ASSERT_EQ(ticked, checked(driver, 1028));
+    driver.click(1033);
+    EXPECT_EQ(stored, dialog.m_both_side);
+    EXPECT_EQ(bothway_box_after(ticked, stored), checked(driver, 1028));
+  });
+  EXPECT_TRUE(messages().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Import, Imported_Bothway, testing::Combine(testing::Bool(), testing::Values(0, 1, 2, -1)),
+                         bothway_case_name);
+
 TEST_F(Transfer_Test, At300DpiAnImportReplacesFileAndStoreButNotTheShownValues) {
   const std::string text = settings_text_with(0, 360, 0, kImported);
   choose(elsewhere_.write("korva402517.px_", text));
@@ -355,12 +378,12 @@ INSTANTIATE_TEST_SUITE_P(Import, Import_After_An_Unreadable_Opening, testing::Bo
                          });
 
 // Without a working file (the plug-in's path did not fit) there is nothing
-// to export or to import over: both are refused after the file dialog, and
-// nothing is read or written.
-TEST_F(Transfer_Test, WithoutAWorkingFileExportAndImportAreRefused) {
+// to export: Export says why and asks for no folder. Import still loads the
+// records and shows them, and reports that it could not keep them on disk.
+// Nothing is written anywhere.
+TEST_F(Transfer_Test, WithoutAWorkingFileExportIsRefusedAndImportLoadsTheRecords) {
   std::filesystem::remove(settings_file());
   const auto chosen = elsewhere_.write("korva402517.px_", settings_text_with(0, 360, 0, kImported));
-  choose(elsewhere_.path() / "any.px_");
   choose(chosen);
   TempDir current;
   const std::filesystem::path before = std::filesystem::current_path();
@@ -370,16 +393,20 @@ TEST_F(Transfer_Test, WithoutAWorkingFileExportAndImportAreRefused) {
     ASSERT_EQ(u"", std::u16string(WorkingFile()));
     g_export_flag = 1;
     driver.click(1034);
+    EXPECT_TRUE(win32_test::file_dialogs().empty());
+    driver.click(1028);
     driver.click(1033);
-    EXPECT_EQ(2, dialog.m_gamma_mode);
-    EXPECT_EQ((std::vector<int>{1, 1, 0, 0, 0, 0, 0, 1, 0}), stored(0, 360, 0));
+    EXPECT_EQ(2, selection(driver, 1012)) << "\"2.2\"";
+    EXPECT_FALSE(checked(driver, 1028));
+    EXPECT_EQ((std::vector<int>{9, 8, 7, 3, 2, 5, 4}), paper_values());
+    EXPECT_EQ(kImported, stored(0, 360, 0));
+    EXPECT_EQ(0, dialog.m_both_side);
     driver.ok();
   });
   std::filesystem::current_path(before);
-  EXPECT_EQ((std::vector<std::u16string>{kFolderRefused, kWorkingFile}), messages());
-  EXPECT_EQ(2u, win32_test::file_dialogs().size());
+  EXPECT_EQ((std::vector<std::u16string>{kNoWorkingFile, kNotImported}), messages());
+  EXPECT_EQ(1u, win32_test::file_dialogs().size());
   EXPECT_FALSE(std::filesystem::exists(settings_file()));
-  EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "any.px_"));
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(elsewhere_.path()), {}));
   EXPECT_TRUE(std::filesystem::is_empty(current.path()));
 }

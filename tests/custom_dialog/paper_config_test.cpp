@@ -194,17 +194,20 @@ TEST_F(Paper_Config_Test, ASliderDraggedTo35ShowsItInItsEditAndOkStoresIt) {
   EXPECT_EQ(35, feedoffset);
 }
 
-TEST_F(Paper_Config_Test, KeyboardMovesAreReadForEverySliderButSuction) {
+// Suction shows no number: only the stored value tells whether it was read.
+TEST_F(Paper_Config_Test, KeyboardMovesAreReadForEverySlider) {
   run([](CDlgDetailSetting& dialog, Dialog_Driver& driver) {
     driver.slide(1034, -9, Slide::keyboard);
     EXPECT_EQ(u"-9", text(driver, 1036));
     driver.slide(1038, 20, Slide::keyboard);
     EXPECT_EQ(u"20", text(driver, 1037));
+    driver.slide(1039, 12, Slide::keyboard);
+    EXPECT_EQ(u"12", text(driver, 1035));
     driver.slide(1040, 4, Slide::keyboard);
-    EXPECT_EQ(2, dialog.m_vacuum) << "a keyboard move of slider 1040 alone is not read";
+    EXPECT_EQ(4, dialog.m_vacuum);
     driver.ok();
   });
-  EXPECT_EQ((std::vector<int>{-9, 20, -3, 2, 1, 6, 3}), paper_values());
+  EXPECT_EQ((std::vector<int>{-9, 20, 12, 4, 1, 6, 3}), paper_values());
 }
 
 TEST_F(Paper_Config_Test, SuctionIsReadWhenTheMouseLetsGo) {

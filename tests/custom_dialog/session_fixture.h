@@ -4,6 +4,8 @@
 #pragma once
 
 #include <deque>
+#include <string>
+#include <tuple>
 
 #include "dialog_fixture.h"
 #include "dlg_detail_setting.h"
@@ -28,6 +30,18 @@ inline std::u16string text(const Dialog_Driver& driver, int id) {
 // The seven shared paper values, in record order after gamma and bothway.
 inline std::vector<int> paper_values() {
   return {inkdensity, delaytime, feedoffset, vacuum, adjustmode, paperthick, gap};
+}
+
+// The "Bidirectional Printing" box after a stored value is shown: 0 and 1
+// set it, any other value leaves it as it was.
+inline bool bothway_box_after(bool ticked_before, int stored) {
+  return stored == 0 || stored == 1 ? stored == 1 : ticked_before;
+}
+// Cases of a box ticked or not before a stored value is shown, by name.
+inline std::string bothway_case_name(const testing::TestParamInfo<std::tuple<bool, int>>& info) {
+  const int stored = std::get<1>(info.param);
+  return std::string(std::get<0>(info.param) ? "Ticked" : "Unticked") + "Stored" +
+         (stored < 0 ? "Minus" + std::to_string(-stored) : std::to_string(stored));
 }
 
 class Session_Test : public Custom_Dialog_Test {

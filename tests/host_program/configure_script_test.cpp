@@ -222,6 +222,21 @@ TEST_F(Configure_Script, APlotAfterOkPrintsWithTheValuesSet) {
   }
 }
 
+// Paper Suction shows no number: a move by the keys reaches the printer data
+// as one by the mouse does (index 3 is suction 10; the paper's own is 100).
+class Suction_Moves : public Configure_Script, public testing::WithParamInterface<const char*> {};
+
+TEST_P(Suction_Moves, ReachThePrinterData) {
+  const auto out = staged_.dir().path() / "out";
+  const std::string script = "click 1032\nslide 1040 3 " + std::string(GetParam()) + "\nok\nok\n";
+  const Outcome outcome = configure(script, "--output '" + out.string() + "'");
+  ASSERT_EQ(0, outcome.status) << outcome.output;
+  const std::string summary = summary_of(out);
+  EXPECT_NE(std::string::npos, summary.find("  suction = 10\n")) << summary;
+}
+INSTANTIATE_TEST_SUITE_P(Configure_Script, Suction_Moves, testing::Values("mouse", "keyboard"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // A cancelled dialog writes no item: the plot is as without the dialog.
 TEST_F(Configure_Script, APlotAfterCancelIsAsWithoutTheDialog) {
   const auto plain = staged_.dir().path() / "plain";
