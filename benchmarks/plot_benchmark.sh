@@ -2,9 +2,10 @@
 # The whole plot of an A0 page with the host program's line drawing, 8-bit
 # and 32-bit colour at 720 dpi and 32-bit at 360 dpi, beside Ghostscript's
 # colour inkjet printer device on the same drawing (PostScript made by
-# ../shared/bench/lines_to_ps.py). Both sides run single-threaded on one and
-# the same core, in pairs: each round runs both once, and the ratio is taken
-# pair by pair, so that what else runs on the machine weighs on both alike.
+# line_drawing_ps.py beside this script, dot for dot what the plug-in
+# prints). Both sides run single-threaded on one and the same core, in
+# pairs: each round runs both once, and the ratio is taken pair by pair, so
+# that what else runs on the machine weighs on both alike.
 # Reported: medians of wall and CPU time, the median of the pairs' ratios,
 # peak memory. Then the sample sheet's peak memory, the main job (the whole
 # run of the host program, preview included) beside its own plot in as many
@@ -15,14 +16,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
-lines_ps=${LINES_TO_PS:-$root/../shared/bench/lines_to_ps.py}
 core=${PLOT_BENCHMARK_CORE:-$(($(nproc) - 1))}
 
-if ! command -v gs >/dev/null || [ ! -x /usr/bin/time ] || ! command -v taskset >/dev/null; then
-  [ "$(id -u)" = 0 ] || { echo "plot_benchmark: Ghostscript, time or taskset is missing; run as root once" >&2; exit 1; }
-  apt-get install -y ghostscript time util-linux >/dev/null
-fi
-[ -f "$lines_ps" ] || { echo "plot_benchmark: $lines_ps not found (set LINES_TO_PS)" >&2; exit 1; }
+"$root/scripts/install-deps" ghostscript time util-linux bc python3
 
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target nivra-plot kx-decode convert_benchmark >/dev/null
@@ -36,7 +32,7 @@ plot=("${pinned[@]}" "$root/build/stage/nivra-plot" --media A0_Roll_Paper_Portra
 page_of() { [ "$1" = 720 ] && echo "23672 33536" || echo "11836 16768"; }
 for dpi in 720 360; do
   read -r width height < <(page_of $dpi)
-  python3 "$lines_ps" $((width + 9)) "$height" "$width" "$height" "$dpi" >"$out/lines-$dpi.ps"
+  python3 "$root/benchmarks/line_drawing_ps.py" $((width + 9)) "$height" "$width" "$height" "$dpi" >"$out/lines-$dpi.ps"
 done
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }

@@ -83,6 +83,52 @@ TEST_F(Snapshot, AListHasADropDownArrow) {
   });
 }
 
+TEST_F(Snapshot, TheArrowOfADisabledListIsGrey) {
+  run([&](Dialog_Driver& driver) {
+    EnableWindow(GetDlgItem(driver.dialog(), IDC_LIST), FALSE);
+    const Png_Picture p = picture(driver);
+    const RECT list = box_of(driver, IDC_LIST);
+    std::vector<int> widths;
+    int black = 0;
+    for (LONG y = list.top + 4; y < list.top + 16; ++y) {
+      int width = 0;
+      for (LONG x = list.right - 14; x < list.right - 4; ++x) {
+        width += p.at(x, y) == shadow();
+        black += p.at(x, y) == dark();
+      }
+      if (width > 0) widths.push_back(width);
+    }
+    EXPECT_EQ((std::vector<int>{7, 5, 3, 1}), widths);
+    EXPECT_EQ(0, black);
+  });
+}
+
+// Text without descenders: its ink runs from the capitals' tops to the base
+// line, and sits as far from the box's top as from its bottom, or half a
+// pixel lower where the rows do not divide evenly.
+TEST_F(Snapshot, ListAndEditTextsSitInTheMiddleOfTheirBoxes) {
+  run([&](Dialog_Driver& driver) {
+    SetWindowTextW(GetDlgItem(driver.dialog(), IDC_EDIT), u"80");
+    SendMessageW(GetDlgItem(driver.dialog(), IDC_LIST), CB_SETCURSEL, 2, 0);  // "Bravo"
+    const Png_Picture p = picture(driver);
+    const RECT edit = box_of(driver, IDC_EDIT), list = box_of(driver, IDC_LIST);
+    for (const auto& [name, box] : {std::pair<const char*, RECT>{"edit", edit},
+                                    {"list", RECT{list.left, list.top, list.right - 16, list.top + 20}}}) {
+      LONG first = -1, last = -1;
+      for (LONG y = box.top + 2; y < box.bottom - 2; ++y) {
+        if (darkest(p, {box.left + 2, y, box.right - 2, y + 1}) > 128) continue;
+        if (first < 0) first = y;
+        last = y;
+      }
+      ASSERT_GE(first, 0) << name;
+      // Twice the middles, so that half pixels count.
+      const LONG below = (first + last) - (box.top + box.bottom - 1);
+      EXPECT_TRUE(below == 0 || below == 1) << name << ": ink " << first << "-" << last << " in " << box.top << "-"
+                                            << box.bottom - 1;
+    }
+  });
+}
+
 TEST_F(Snapshot, ASliderHasATickAtEachStopAndItsThumbAtThePosition) {
   run([&](Dialog_Driver& driver) {
     const HWND slider = GetDlgItem(driver.dialog(), IDC_SLIDER);

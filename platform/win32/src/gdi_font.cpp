@@ -33,9 +33,13 @@ class Face {
       std::exit(EXIT_FAILURE);
     }
     const FT_Size_Metrics& size = m_face->size->metrics;
-    // FreeType rounds both outwards, so the cell holds every glyph.
-    m_metrics.ascent = static_cast<int>(size.ascender >> 6);
+    // FreeType rounds both outwards, so the cell holds every glyph. The row
+    // that rounding adds goes above the capitals, as in the system's fonts:
+    // the descent is rounded to the nearest pixel, else text centred by its
+    // cell in a list or an edit reads high.
     m_metrics.height = static_cast<int>((size.ascender - size.descender) >> 6);
+    const FT_Pos descent = -FT_MulFix(m_face->descender, size.y_scale);
+    m_metrics.ascent = m_metrics.height - static_cast<int>((descent + 32) >> 6);
     // The average width of the 52 letters, rounded as the system rounds it.
     int letters = 0;
     for (WCHAR c = u'A'; c <= u'Z'; ++c) letters += glyph(c).advance + glyph(static_cast<WCHAR>(c - u'A' + u'a')).advance;

@@ -183,11 +183,13 @@ void draw_button(const Painter& paint, HWND button, const Control_Text& text, bo
   }
 }
 
-// A black triangle pointing down, centred in the button.
-void draw_arrow(const Painter& paint, RECT button) {
+// A triangle pointing down, centred in the button: black, or grey as the
+// text of a disabled control is.
+void draw_arrow(const Painter& paint, RECT button, bool enabled) {
   const int centre = (button.left + button.right) / 2;
   const int top = (button.top + button.bottom) / 2 - 2;
-  for (int row = 0; row < 4; ++row) paint.fill({centre - 3 + row, top + row, centre + 4 - row, top + row + 1}, dark());
+  const COLORREF color = enabled ? dark() : shadow();
+  for (int row = 0; row < 4; ++row) paint.fill({centre - 3 + row, top + row, centre + 4 - row, top + row + 1}, color);
 }
 
 void draw_list(const Painter& paint, HWND list, const Control_Text& text, bool enabled, bool focused) {
@@ -198,7 +200,7 @@ void draw_list(const Painter& paint, HWND list, const Control_Text& text, bool e
   const RECT arrow{field.right - kListArrowWidth, field.top + 2, field.right - 2, field.bottom - 2};
   paint.fill(arrow, face());
   paint.raised(arrow);
-  draw_arrow(paint, arrow);
+  draw_arrow(paint, arrow, enabled);
   if (style_of(list) & CBS_OWNERDRAWFIXED) {
     draw_selection_field(list, paint.dc(), selection_field(b.x, b.y, b.width));
     return;
