@@ -28,9 +28,10 @@ const char* opening_failure(int error) {
 // The file is made anew, exclusively and readable by its owner alone, where
 // none is there. One that is there is taken only as this user's own regular
 // file (a link is not followed, so no other file is overwritten; another
-// user's file in a shared folder could be read or changed by that user
-// while the copies are sent from it) that is not read-only and that no other
-// plot holds; it is emptied only then. Null, and why, otherwise.
+// user's file, in a folder that others may write, could be read or changed
+// by its owner while the copies are sent from it) that is not read-only and
+// that no other plot holds; it is emptied only then. Null, and why,
+// otherwise.
 std::FILE* open_spool_file(const std::u16string& path, std::string& failure) {
   const std::string name = win32::native_path(path.c_str());
   int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

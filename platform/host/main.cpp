@@ -291,6 +291,15 @@ std::string load_failure(const std::string& plugin, const Plotter_Driver& driver
   return "it is no library this system can load";
 }
 
+// The end of a run whose work was done: a failed save of the settings (or
+// an Export), which the dialog told, fails the run all the same.
+int done(bool settings_saved) {
+  if (settings_saved) return 0;
+  std::fflush(stdout);
+  std::fprintf(stderr, "nivra-plot: the settings were not all saved (the dialog's messages say which)\n");
+  return 1;
+}
+
 int run(const Plot_Options& options, const Run_Options& run_options, const Drawing& drawing) {
   const std::string& plugin = run_options.plugin;
   const bool info = run_options.info;
@@ -309,8 +318,11 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
       return 0;
     }
     configure(*definition, options);
+    const int failed_saves = win32_test::failed_file_replacements();
     if (!run_options.dialog_script.empty()) run_dialog_script(*definition, run_options.dialog_script);
-    if (!run_options.plot) return 0;
+    // The run goes on with the settings in memory.
+    const bool settings_saved = win32_test::failed_file_replacements() == failed_saves;
+    if (!run_options.plot) return done(settings_saved);
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     Terminal_Progress progress;
@@ -337,7 +349,7 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
       std::printf("copies:       one copy is written to a file; %d are sent to a folder (a printer port)\n",
                   options.copies);
     }
-    return 0;
+    return done(settings_saved);
   } catch (const VX_Exception& error) {
     throw boxes.told_with(describe(error));
   } catch (VX_Exception* error) {

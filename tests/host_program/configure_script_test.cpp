@@ -14,6 +14,7 @@
 
 #include "command.h"
 #include "staged_plugin.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -238,6 +239,26 @@ INSTANTIATE_TEST_SUITE_P(Configure_Script, Suction_Moves, testing::Values("mouse
                          [](const auto& info) { return std::string(info.param); });
 
 // A cancelled dialog writes no item: the plot is as without the dialog.
+// A save that fails is told by the dialog; the run still does its work and
+// then fails, so that a script can tell.
+TEST_F(Configure_Script, AFailedSaveStillPlotsAndThenFailsTheRun) {
+  ASSERT_EQ(0, configure("ok\n").status) << "the settings file is made";
+  const std::string before = settings_text();
+  for (const bool read_only : {false, true}) {
+    std::filesystem::permissions(settings_file(), std::filesystem::perms(read_only ? 0444 : 0644));
+    const TempDir out;
+    const Outcome outcome =
+        configure(read_only ? "answer message ok\nok\n" : "ok\n", "--output '" + out.path().string() + "'");
+    EXPECT_EQ(read_only ? 1 : 0, outcome.status) << outcome.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out.path() / "printer-port.prn")) << "plotted all the same";
+    const std::string last = "\nnivra-plot: the settings were not all saved (the dialog's messages say which)\n";
+    EXPECT_EQ(read_only, outcome.output.size() > last.size() &&
+                             outcome.output.compare(outcome.output.size() - last.size(), last.size(), last) == 0)
+        << outcome.output;
+    EXPECT_EQ(before, settings_text());
+  }
+}
+
 TEST_F(Configure_Script, APlotAfterCancelIsAsWithoutTheDialog) {
   const auto plain = staged_.dir().path() / "plain";
   const auto cancelled = staged_.dir().path() / "cancelled";

@@ -138,7 +138,7 @@ TEST_F(Documented_Dialog, TheExampleOfShowIsWhatAFreshDialogShows) {
   }
 }
 
-// A failed export names the path as it was answered.
+// A failed export names the path as it was answered, and fails the run.
 TEST_F(Documented_Dialog, TheFailedExportIsPrintedAsDocumented) {
   std::string exported;
   for (const std::string& line : documented("message \"Custom Properties Error\"")) {
@@ -147,7 +147,8 @@ TEST_F(Documented_Dialog, TheFailedExportIsPrintedAsDocumented) {
   ASSERT_FALSE(exported.empty());
   const Command_Result result =
       configure("ok\nopen\nanswer file exported/any.px_\nanswer message ok\nclick 1034\ncancel\n");
-  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("nivra-plot: the settings were not all saved (the dialog's messages say which)\n", result.err);
   EXPECT_NE(std::string::npos, result.out.find("\n" + exported + "\n")) << exported << " in\n" << result.out;
 }
 
