@@ -223,3 +223,78 @@ TEST(Host_Program, ItsProgressEndsThePlotAfterAFailedWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a plot writes, by where its output goes.
+struct Output_Naming {
+  const char* name;
+  std::string output;  // below the setting's folder
+  std::string options;
+  std::vector<std::string> files;  // below the setting's folder
+  std::vector<std::string> told;   // result lines that must be printed, in part
+};
+
+void PrintTo(const Output_Naming& value, std::ostream* out) { *out << value.name; }
+
+class Output_Names : public testing::TestWithParam<Output_Naming> {};
+
+TEST_P(Output_Names, FollowTheOutputAndAreAllTold) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path folder = setting.dir.path() / "plots";
+  const Command_Result result = run_command(setting.command_line(GetParam().options) + " --output " +
+                                            quoted((setting.dir.path() / GetParam().output).string()));
+  ASSERT_EQ(0, result.status) << result.err;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files.push_back("plots/" + entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(GetParam().files, files);
+  for (const std::string& file : GetParam().files) {
+    if (file.find("korva.cpy") != std::string::npos) continue;
+    EXPECT_NE(std::string::npos, result.out.find(" " + (setting.dir.path() / file).string())) << file << " untold";
+  }
+  for (const std::string& line : GetParam().told) EXPECT_NE(std::string::npos, result.out.find(line)) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, Output_Names,
+    testing::Values(
+        Output_Naming{"AFolder",
+                      "plots",
+                      "",
+                      {"plots/page-1-1.png", "plots/printer-data.txt", "plots/printer-port.prn"},
+                      {" bytes, 1 job, 1 page)\n", "page-1-1.png (1446 x 2063 pixels, each the mean of 2 x 2 of the 2892 x 4125 dots)\n"}},
+        Output_Naming{"AFolderWithCopies",
+                      "plots",
+                      "--copies 2",
+                      {"plots/korva.cpy", "plots/page-1-1.png", "plots/page-2-1.png", "plots/printer-data.txt",
+                       "plots/printer-port.prn"},
+                      {" bytes, 2 jobs, 2 pages)\n"}},
+        Output_Naming{"AFile",
+                      "plots/a.prn",
+                      "--copies 3",
+                      {"plots/a-1-1.png", "plots/a.prn", "plots/a.txt"},
+                      {" bytes, 1 job, 1 page)\n", "copies:       one copy is written to a file; 3 are sent to a folder"}},
+        Output_Naming{"AFileNamedLikeASummary",
+                      "plots/a.txt",
+                      "",
+                      {"plots/a-1-1.png", "plots/a-summary.txt", "plots/a.txt"},
+                      {}}),
+    [](const testing::TestParamInfo<Output_Naming>& info) { return std::string(info.param.name); });
+
+// Two plots to files in one folder keep a picture and a summary each.
+TEST(Output_Names_Of_Files, InOneFolderDoNotOverwriteEachOther) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path folder = setting.dir.path() / "plots";
+  ASSERT_EQ(0, setting.plot("--output " + quoted((folder / "a.prn").string())).status);
+  ASSERT_EQ(0, setting.plot("--media A3_Roll_Paper_Portrait --output " + quoted((folder / "b.prn").string())).status);
+  EXPECT_NE(file_text(folder / "a-1-1.png"), file_text(folder / "b-1-1.png"));
+  EXPECT_NE(std::string::npos, file_text(folder / "a.txt").find(std::to_string(std::filesystem::file_size(folder / "a.prn")) + " bytes"));
+  EXPECT_NE(std::string::npos, file_text(folder / "b.txt").find(std::to_string(std::filesystem::file_size(folder / "b.prn")) + " bytes"));
+}
+
+}  // namespace
