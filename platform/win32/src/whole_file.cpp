@@ -169,7 +169,6 @@ void sync_folder(const std::string& file) {
   close(folder);
 }
 
-
 // Every byte at `offset`, past the test interface; errno when not.
 bool pwrite_fully(int fd, const unsigned char* data, std::size_t size, off_t offset) {
   while (size > 0) {
