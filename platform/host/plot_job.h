@@ -29,7 +29,11 @@ struct Plot_Options {
 // What stops a plot, as one line.
 struct Plot_Error {
   std::string message;
+  bool usage = false;  // the command line is at fault, not the work
 };
+
+// A value of the command line that names nothing the program can use.
+inline Plot_Error usage_error(std::string message) { return Plot_Error{std::move(message), true}; }
 
 // Where the printer data went.
 struct Plot_Result {
