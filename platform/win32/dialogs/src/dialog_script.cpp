@@ -55,8 +55,9 @@ int number_of(int line, const std::string& word, const Number_Kind& kind) {
   // Too large for any range: the sign says which side it is on.
   const std::optional<std::int64_t> any = win32::whole_number(word, INT64_MIN, INT64_MAX);
   const bool below = any ? *any < kind.least : word[0] == '-';
-  bad_line(line, quoted(word) + (below ? " is below " + std::to_string(kind.least) : " is above " + std::to_string(kind.most)) +
-                     " (" + kind.what + " is " + std::to_string(kind.least) + " to " + std::to_string(kind.most) + ")");
+  const std::string beyond = below ? " is below " + std::to_string(kind.least) : " is above " + std::to_string(kind.most);
+  bad_line(line, quoted(word) + beyond + " (" + kind.what + " is " + std::to_string(kind.least) + " to " +
+                     std::to_string(kind.most) + ")");
 }
 
 // The words of a line up to a word that starts a comment, and the rest of
@@ -229,7 +230,8 @@ Dialog_Script Dialog_Script::parse(const std::string& text) {
 Dialog_Script* running_script() { return g_running; }
 
 void Dialog_Script::fail(const std::string& message) {
-  if (!m_failure) m_failure = (m_line ? "line " + std::to_string(m_line) : std::string("as the dialog opens")) + ": " + message;
+  if (m_failure) return;
+  m_failure = (m_line ? "line " + std::to_string(m_line) : std::string("as the dialog opens")) + ": " + message;
 }
 
 std::optional<std::string> Dialog_Script::answer(Question question, const std::string& description) {
