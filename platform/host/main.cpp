@@ -2,8 +2,10 @@
 // it as the host's plot system does, configures a plotter from the model's
 // capability file, plots the sample sheet through the driver's print-time
 // device and turns the printer data into pictures.
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +24,6 @@
 #include "interruption.h"
 #include "mapped_file.h"
 #include "nivra/exception.h"
-#include "near_name.h"
 #include "nivra/language.h"
 #include "plot_job.h"
 #include "printer_data.h"
@@ -33,6 +34,7 @@
 #include "win32/test_hooks.h"
 #include "win32/text.h"
 #include "win32/whole_file.h"
+#include "win32/words.h"
 #include "whole_number.h"
 
 namespace {
@@ -196,11 +198,11 @@ class Held_Boxes {
     for (const std::string& line : m_said) std::fprintf(stderr, "%s\n", line.c_str());
     m_said.clear();
   }
-  Plot_Error told_with(std::string message) {
+  Plot_Error told_with(std::string message, bool usage = false) {
     answer_message_boxes_on_the_terminal();
     for (const std::string& line : m_said) message += " (" + line + ")";
     m_said.clear();
-    return Plot_Error{message};
+    return Plot_Error{message, usage};
   }
 
  private:
@@ -278,8 +280,8 @@ void check_language(const std::string& plugin, const std::string& language) {
     if (!std::filesystem::is_regular_file(entry.path() / resources, none)) continue;
     languages += (languages.empty() ? "" : ", ") + entry.path().filename().string();
   }
-  throw Plot_Error{"--language: the plotter driver has no language \"" + language + "\"" +
-                   (languages.empty() ? std::string() : "; it has " + languages)};
+  throw usage_error("--language: the plotter driver has no language \"" + language + "\"" +
+                    (languages.empty() ? std::string() : "; it has " + languages));
 }
 
 // Why a plotter driver did not load, as far as the host can tell.
@@ -313,11 +315,11 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
   try {
     const VX_Smart_Pointer<VX_Error_Handler> handler(new VX_Error_Handler);
     VX_Smart_Pointer<VX_Plotter_Definition> definition = load_model(driver, handler);
+    configure(*definition, options);
     if (info) {
       print_model(*definition);
       return 0;
     }
-    configure(*definition, options);
     const int failed_saves = win32_test::failed_file_replacements();
     if (!run_options.dialog_script.empty()) run_dialog_script(*definition, run_options.dialog_script);
     // The run goes on with the settings in memory.
@@ -356,7 +358,7 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     const std::unique_ptr<VX_Exception> owned(error);
     throw boxes.told_with(describe(*error));
   } catch (const Plot_Error& error) {
-    throw boxes.told_with(error.message);
+    throw boxes.told_with(error.message, error.usage);
   }
 }
 
@@ -364,7 +366,24 @@ constexpr const char* kUsage =
     "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
     "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
     "                  [--plugin PATH] [--drawing sample|lines] [--full-size] [--info]\n"
-    "                  [--configure SCRIPT] [--no-plot] [--help]\n";
+    "                  [--configure SCRIPT] [--no-plot] [--help]\n"
+    "Plots a drawing through the plotter driver and turns the printer data into pictures.\n"
+    "  --media NAME             media size (A4_Roll_Paper_Portrait; --info lists them)\n"
+    "  --source P0..P3          paper source (the one the media size implies)\n"
+    "  --entry N                resolution/colour entry (0; --info lists them)\n"
+    "  --dpi 360|720            resolution of the entry (360)\n"
+    "  --copies N               copies (1)\n"
+    "  --output FOLDER-OR-FILE  where the printer data go (out)\n"
+    "  --item NAME=VALUE        a custom configuration item, as often as needed (--info lists them)\n"
+    "  --language NAME          language of the driver's resources (en)\n"
+    "  --plugin PATH            the plotter driver (plotters/" PLUGIN_NAME ".nvd beside the program)\n"
+    "  --drawing sample|lines   the drawing (sample)\n"
+    "  --full-size              pictures of every dot, not previews\n"
+    "  --info                   lists what the options may name, after checking them; no plot\n"
+    "  --configure SCRIPT       runs the custom-properties dialog from a script first\n"
+    "  --no-plot                stops before the plot\n"
+    "  -h, --help               this text\n"
+    "Exit status: 0 done, 1 failed, 2 a usage error, 128+N at signal N.\n";
 
 // Every option; those before kFirstFlag take a value.
 constexpr const char* kOptions[] = {"--media",   "--source",    "--entry",    "--dpi",      "--copies",
@@ -378,14 +397,14 @@ Plot_Error unknown_option(const std::string& option) {
   const std::string name = option.substr(0, equals);
   const std::vector<std::string> options(std::begin(kOptions), std::end(kOptions));
   const auto exact = std::find(options.begin(), options.end(), name);
-  const std::string meant = exact != options.end() ? name : near_name(name, options);
+  const std::string meant = exact != options.end() ? name : win32::near_name(name, options);
   std::string text = "unknown option \"" + option + "\"";
   if (!meant.empty()) {
     const bool valued = equals != std::string::npos &&
                         std::find(options.begin(), options.begin() + kFirstFlag, meant) != options.begin() + kFirstFlag;
     text += "; did you mean \"" + meant + (valued ? " " + option.substr(equals + 1) : "") + "\"?";
   }
-  return Plot_Error{text + " (nivra-plot --help lists the options)"};
+  return usage_error(text + " (nivra-plot --help lists the options)");
 }
 
 // The options of a command line; a mistake throws a Plot_Error that names
@@ -393,7 +412,7 @@ Plot_Error unknown_option(const std::string& option) {
 bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run_options, Drawing& drawing) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--help") return false;
+    if (option == "--help" || option == "-h") return false;
     if (option == "--info") {
       run_options.info = true;
       continue;
@@ -411,9 +430,10 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
     }
     // An option where the value should be means the value was left out.
     if (i + 1 >= argc || std::find(std::begin(kOptions), std::end(kOptions), std::string(argv[i + 1])) != std::end(kOptions)) {
-      throw Plot_Error{option + " needs a value" + (i + 1 < argc ? std::string(" before ") + argv[i + 1] : "")};
+      throw usage_error(option + " needs a value" + (i + 1 < argc ? std::string(" before ") + argv[i + 1] : ""));
     }
     const std::string value = argv[++i];
+    if (value.empty()) throw usage_error(option + ": the value is empty");
     if (option == "--media") {
       options.media = value;
     } else if (option == "--source") {
@@ -428,7 +448,7 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
       options.output = value;
     } else if (option == "--item") {
       const std::size_t equals = value.find('=');
-      if (equals == std::string::npos || equals == 0) throw Plot_Error{"--item: \"" + value + "\" is not NAME=VALUE"};
+      if (equals == std::string::npos || equals == 0) throw usage_error("--item: \"" + value + "\" is not NAME=VALUE");
       options.items.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else if (option == "--language") {
       SetLanguage(win32::to_wide(value).c_str());
@@ -440,27 +460,34 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
     } else if (value == "sample" || value == "lines") {
       drawing = value == "lines" ? Drawing(draw_line_drawing) : Drawing(draw_sample_sheet);
     } else {
-      throw Plot_Error{"--drawing: \"" + value + "\" is neither sample nor lines"};
+      throw usage_error("--drawing: \"" + value + "\" is neither sample nor lines");
     }
   }
   return true;
 }
 
+// Whether the standard output is a pipe whose reader has left.
+bool report_reader_left() {
+  pollfd out{STDOUT_FILENO, 0, 0};
+  return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
+}
+
 // The exit status once everything is printed: output that could not be
-// written is a failure too.
+// written is a failure too, unless its reader took what it wanted and left.
 int finish(int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  if (report_reader_left()) return status;
   std::fprintf(stderr, "nivra-plot: the report could not be written\n");
   return 1;
 }
 
 // One line on the standard error, after what came before it on the standard
 // output; a cancelled plot has failed for that reason alone.
-int fail(const char* message) {
+int fail(const std::string& message, bool usage = false) {
   std::fflush(stdout);
   if (interruption::received()) return interruption::interrupted();
-  std::fprintf(stderr, "nivra-plot: %s\n", message);
-  return 1;
+  std::fprintf(stderr, "nivra-plot: %s\n", win32::escaped(message).c_str());
+  return usage ? 2 : 1;
 }
 
 }  // namespace
@@ -483,7 +510,7 @@ int main(int argc, char** argv) {
     }
     return finish(run(options, run_options, drawing));
   } catch (const Plot_Error& error) {
-    return fail(error.message.c_str());
+    return fail(error.message, error.usage);
   } catch (const std::exception& error) {
     return fail(error.what());
   }

@@ -8,7 +8,10 @@
 #include "nivra/caps_loader.h"
 #include "nivra/exception.h"
 #include "near_name.h"
+#include "nivra/language.h"
 #include "nivra/pm_caps_loader.h"
+#include "nivra/property_file.h"
+#include "win32/modules.h"
 #include "win32/resources.h"
 #include "win32/text.h"
 #include "win32/whole_file.h"
@@ -34,8 +37,8 @@ VX_String paper_source(const VX_Media_Capabilities& media, const Plot_Options& o
     if (paper_source == source) return source;
     offered.push_back(utf8(paper_source.text()));
   }
-  throw Plot_Error{"--source: the model has no paper source \"" + utf8(source) + "\"" +
-                   choices_hint(utf8(source), offered, "paper sources")};
+  throw usage_error("--source: the model has no paper source \"" + utf8(source) + "\"" +
+                    choices_hint(utf8(source), offered, "paper sources"));
 }
 
 // An existing folder, or a new name without an extension, is a folder.
@@ -43,13 +46,22 @@ bool is_folder(const std::filesystem::path& output) {
   return std::filesystem::is_directory(output) || (!std::filesystem::exists(output) && !output.has_extension());
 }
 
-void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
+// A value beyond what the dialog offers is passed on, and said before the plot.
+void tell_beyond_the_dialog(const VX_Custom_Capabilities* largest, const std::string& name, std::int32_t value) {
+  const VX_Custom_Item* capability = largest ? largest->get(win32::to_wide(name).c_str()) : nullptr;
+  const auto* most = capability ? dynamic_cast<const VX_Std_Long_Custom_Data*>(capability->get_data()) : nullptr;
+  if (!most || value <= most->get_value()) return;
+  std::fprintf(stderr, "nivra-plot: --item %s=%d: above %d, the largest value the dialog offers; passed on as it is\n",
+               name.c_str(), value, most->get_value());
+}
+
+void set_items(VX_Custom_Configurations& items, const VX_Custom_Capabilities* largest, const Plot_Options& options) {
   for (const auto& [name, value] : options.items) {
     VX_Custom_Item* item = items.get(win32::to_wide(name).c_str());
     if (!item) {
       std::vector<std::string> names;
       for (int i = 0; i < items.size(); ++i) names.push_back(utf8(items.at(i)->get_name().text()));
-      throw Plot_Error{"no custom item \"" + name + "\"" + choices_hint(name, names, "custom items")};
+      throw usage_error("--item: no custom item \"" + name + "\"" + choices_hint(name, names, "custom items"));
     }
     // A Long value beyond its capability's largest is passed on: the device and the dialogs define what it does.
     const std::string option = "--item " + name;
@@ -58,6 +70,7 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
       item->set_data(&flag);
     } else {
       const VX_Std_Long_Custom_Data data(option_number(option, value, INT32_MIN, INT32_MAX));
+      tell_beyond_the_dialog(largest, name, data.get_value());
       item->set_data(&data);
     }
   }
@@ -69,6 +82,36 @@ void set_items(VX_Custom_Configurations& items, const Plot_Options& options) {
 void check_writable(const std::filesystem::path& file, const char* what) {
   const std::string refusal = win32::Whole_File::refusal(file.string());
   if (!refusal.empty()) throw Plot_Error{std::string("the ") + what + " cannot be written: " + refusal};
+}
+
+// The model's capability file, where the definition reads it: in the
+// language's folder beside the driver, under the driver's own name.
+std::filesystem::path capability_file(const Plotter_Driver& driver) {
+  WCHAR path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(driver.module(), path, MAX_PATH * 4);
+  const std::filesystem::path plugin = win32::to_utf8(std::u16string(path, length));
+  return plugin.parent_path() / win32::to_utf8(GetLanguage().str()) / (plugin.stem().string() + ".DRC");
+}
+
+// What the host finds wrong with a capability file that the definition
+// refused without naming it; empty when the definition's own words say it.
+std::string capability_file_fault(const std::filesystem::path& file) {
+  std::error_code unknown;
+  if (!std::filesystem::exists(file, unknown)) return "is missing";
+  if (!std::filesystem::is_regular_file(file, unknown)) return "is not a regular file";
+  if (std::filesystem::file_size(file, unknown) == 0) return "is empty";
+  PM_Object content(nullptr);
+  try {
+    content.load(win32::to_wide(file.string()).c_str(), PM_File_Type_Capabilities, u"\\");
+  } catch (VX_Exception* error) {
+    delete error;  // its text names the file and the line
+    return "";
+  }
+  // The definition takes the first entry under the directory as the printer.
+  const std::unique_ptr<PM_Iterator> nodes(content.newIterator(u"\\DPIA_directory", 1));
+  int type = 0;
+  if (!nodes || !nodes->nextNode(type) || type != PM_Node_Type_Node) return "has no printer node";
+  return "";
 }
 
 }  // namespace
@@ -86,7 +129,22 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
                                                    const VX_Smart_Pointer<VX_Error_Handler>& handler) {
   std::unique_ptr<VX_Plotter_Class_Factory> factory(driver.create_class_factory());
   if (!factory) throw Plot_Error{"the driver exports no class factory"};
-  VX_Smart_Pointer<VX_Plotter_Definition> definition(factory->VK_Create_Plotter_Definition(handler));
+  // A device or a pipe could keep the definition's read waiting for ever.
+  const std::filesystem::path file = capability_file(driver);
+  std::error_code unknown;
+  if (std::filesystem::exists(file, unknown) && !std::filesystem::is_regular_file(file, unknown)) {
+    throw Plot_Error{"the capability file " + file.string() + " is not a regular file"};
+  }
+  const auto create_definition = [&] {
+    try {
+      return factory->VK_Create_Plotter_Definition(handler);
+    } catch (const VX_Exception& error) {
+      const std::string fault = capability_file_fault(file);
+      if (fault.empty()) throw;
+      throw Plot_Error{describe(error) + ": the capability file " + file.string() + " " + fault};
+    }
+  };
+  VX_Smart_Pointer<VX_Plotter_Definition> definition(create_definition());
   std::unique_ptr<VX_Caps_Loader> loader(factory->VK_Create_Caps_Loader(handler));
   if (!definition || !loader) throw Plot_Error{"the driver made no definition or caps loader"};
   if (!loader->Load(definition, VX_Caps_Loader::Load_All)) {
@@ -98,7 +156,7 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
 }
 
 void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
-  if (options.output.empty()) throw Plot_Error{"--output: an empty name names no folder or file"};
+  if (options.output.empty()) throw usage_error("--output: an empty name names no folder or file");
   const auto capabilities = definition.get_plotter_capabilities();
   const auto configuration = definition.get_plotter_configuration();
   const auto size = capabilities->get_media_capabilities()->get_media_size(win32::to_wide(options.media).c_str());
@@ -106,7 +164,8 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
     const auto& sizes = capabilities->get_media_capabilities()->get_media_sizes();
     std::vector<std::string> names;
     for (std::size_t i = 0; i < sizes.size(); ++i) names.push_back(utf8(sizes.get(i)->get_name().text()));
-    throw Plot_Error{"unknown media size \"" + options.media + "\"" + choices_hint(options.media, names, "media sizes")};
+    throw usage_error("--media: unknown media size \"" + options.media + "\"" +
+                      choices_hint(options.media, names, "media sizes"));
   }
   const auto media = configuration->get_media_configuration();
   media->set_media_size_name(size->get_name());
@@ -116,7 +175,8 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
 
   const auto entry = capabilities->get_res_color_mem_capabilities()->get_entry(options.entry);
   if (!entry) {
-    throw Plot_Error{"no resolution/colour entry " + std::to_string(options.entry) + " (nivra-plot --info lists the entries)"};
+    throw usage_error("--entry: no resolution/colour entry " + std::to_string(options.entry) +
+                      " (nivra-plot --info lists the entries)");
   }
   int resolution = -1;
   std::string offered;
@@ -126,16 +186,16 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
     offered += (offered.empty() ? "" : ", ") + std::to_string(dpi);
   }
   if (resolution < 0) {
-    throw Plot_Error{"entry " + std::to_string(options.entry) + " has no " + std::to_string(options.dpi) +
-                     " dpi; it has " + offered};
+    throw usage_error("--dpi: entry " + std::to_string(options.entry) + " has no " + std::to_string(options.dpi) +
+                      " dpi; it has " + offered);
   }
   const auto selection = configuration->get_res_color_mem_configuration();
   selection->set_selected_entry(options.entry);
   selection->set_selected_resolution(resolution);
   selection->set_current_settings({entry->get_depth(), *entry->get_resolution(resolution)});
   const auto items = configuration->get_custom_configuration();
-  if (!items && !options.items.empty()) throw Plot_Error{"the model has no custom items"};
-  if (items) set_items(*items, options);
+  if (!items && !options.items.empty()) throw usage_error("--item: the model has no custom items");
+  if (items) set_items(*items, capabilities->get_custom_capabilities().get(), options);
 
   const std::filesystem::path output = std::filesystem::absolute(options.output);
   VX_Planora_Shoebox product;

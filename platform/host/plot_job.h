@@ -30,7 +30,11 @@ struct Plot_Options {
 // What stops a plot, as one line.
 struct Plot_Error {
   std::string message;
+  bool usage = false;  // the command line is at fault, not the work
 };
+
+// A value of the command line that names nothing the program can use.
+inline Plot_Error usage_error(std::string message) { return Plot_Error{std::move(message), true}; }
 
 // Where a plot's files go: its printer data, a picture of each page and a
 // summary. In a folder (a printer port) they are "printer-port.prn",

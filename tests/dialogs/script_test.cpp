@@ -1,10 +1,12 @@
 // Dialog scripts: the text grammar, and runs on the layer's test dialog.
+#include <functional>
 #include <sstream>
 
 #include "layer_dialog.h"
 #include "png_picture.h"
 #include "temp_dir.h"
 #include "win32/dialog_script.h"
+#include "win32/message_box.h"
 
 namespace {
 
@@ -44,20 +46,38 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad_Line_Case{"ControlCharactersAreEscaped", "cl\x1b[2Jick 3\n",
                                   "line 1: unknown action \"cl\\x1b[2Jick\""},
                     Bad_Line_Case{"ALongWordIsCut", "click 1234567890123456789012345678901234567890123\n",
-                                  "line 1: \"1234567890123456789012345678901234567890...\" is not from -1000000 to 1000000"},
+                                  "line 1: \"1234567890123456789012345678901234567890...\" is above 1000000 (a control id "
+                                  "is -1000000 to 1000000)"},
                     Bad_Line_Case{"SlideWithoutHow", "slide 40 3 finger\n", "line 1: slide by mouse or keyboard"},
                     Bad_Line_Case{"OtherKey", "key F2\n", "line 1: no such key \"F2\""},
                     Bad_Line_Case{"UnknownAnswer", "answer message yes\n",
                                   "line 1: no such answer \"message yes\""},
-                    Bad_Line_Case{"NegativePicker", "answer picker -1\n", "line 1: no such answer \"picker -1\""},
+                    Bad_Line_Case{"NegativePicker", "answer picker -1\n",
+                                  "line 1: \"-1\" is below 0 (a picker's answer is 0 to 1000000)"},
                     Bad_Line_Case{"NumberTooLarge", "answer picker 1000001\n",
-                                  "line 1: \"1000001\" is not from -1000000 to 1000000"},
+                                  "line 1: \"1000001\" is above 1000000 (a picker's answer is 0 to 1000000)"},
                     Bad_Line_Case{"NumberTooSmall", "select 20 -1000001\n",
-                                  "line 1: \"-1000001\" is not from -1000000 to 1000000"},
+                                  "line 1: \"-1000001\" is below -1000000 (a position is -1000000 to 1000000)"},
+                    Bad_Line_Case{"IdTooLargeInHexadecimal", "click 0xF4241\n",
+                                  "line 1: \"0xF4241\" is above 1000000 (a control id is -1000000 to 1000000)"},
+                    Bad_Line_Case{"HalfAHexadecimalNumber", "click 0x\n", "line 1: \"0x\" is not a number"},
                     Bad_Line_Case{"TypeWithoutId", "type\n", "line 1: type needs a control id"},
-                    Bad_Line_Case{"SnapshotScaleZero", "snapshot d.png 0\n", "line 1: a snapshot's scale is 1 to 8"},
+                    Bad_Line_Case{"SnapshotScaleZero", "snapshot d.png 0\n",
+                                  "line 1: \"0\" is below 1 (a snapshot's scale is 1 to 8)"},
                     Bad_Line_Case{"SnapshotScaleTooLarge", "show\nsnapshot d.png  9\n",
-                                  "line 2: a snapshot's scale is 1 to 8"}),
+                                  "line 2: \"9\" is above 8 (a snapshot's scale is 1 to 8)"},
+                    Bad_Line_Case{"SnapshotScaleNegative", "snapshot d.png -2\n",
+                                  "line 1: \"-2\" is below 1 (a snapshot's scale is 1 to 8)"},
+                    Bad_Line_Case{"SnapshotScaleOf17Digits", "snapshot x.png 99999999999999999\n",
+                                  "line 1: \"99999999999999999\" is above 8 (a snapshot's scale is 1 to 8)"},
+                    Bad_Line_Case{"SnapshotScaleBeyondAnyNumber", "snapshot x.png -0x99999999999999999999\n",
+                                  "line 1: \"-0x99999999999999999999\" is below 1 (a snapshot's scale is 1 to 8)"},
+                    Bad_Line_Case{"ActionOneLetterOff", "clik 10\n", "line 1: unknown action \"clik\"; did you mean \"click\"?"},
+                    Bad_Line_Case{"ActionOfTheRestOfTheLine", "snapshto d.png\n",
+                                  "line 1: unknown action \"snapshto\"; did you mean \"snapshot\"?"},
+                    Bad_Line_Case{"BytesThatAreNoUtf8AreEscaped", "cl\xE9\xFFick 3\n",
+                                  "line 1: unknown action \"cl\\xe9\\xffick\"; did you mean \"click\"?"},
+                    Bad_Line_Case{"Utf8StaysAsItIs", "cl\xC3\xA9" "ck 3\n", "line 1: unknown action \"cl\xC3\xA9" "ck\"; did you mean \"click\"?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialog_Script, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
@@ -83,6 +103,7 @@ class Script_Run : public Dialog_Layer {
       script.run(
           [&] {
             if (openings) ++*openings;
+            if (on_opening) on_opening();
             results.push_back(dialog.DoModal());
           },
           out);
@@ -92,6 +113,7 @@ class Script_Run : public Dialog_Layer {
     return out.str();
   }
   std::vector<INT_PTR> results;
+  std::function<void()> on_opening;
 };
 
 TEST_F(Script_Run, ActsOnTheDialogAndShowsIt) {
@@ -107,6 +129,13 @@ TEST_F(Script_Run, ActsOnTheDialogAndShowsIt) {
   EXPECT_NE(std::string::npos, out.find("30 edit \"x y\" enabled visible\n")) << out;
   EXPECT_NE(std::string::npos, out.find("40 slider \"\" enabled visible pos=-2\n")) << out;
   EXPECT_EQ((std::vector<INT_PTR>{IDOK}), results);
+}
+
+// Numbers take the forms that the command line's options take.
+TEST_F(Script_Run, NumbersMayBeHexadecimal) {
+  const std::string out = run_script("click 0xA\nselect 0x14 0x1\nshow\nok\n");
+  EXPECT_NE(std::string::npos, out.find("10 checkbox \"Check\" enabled visible checked\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("20 list \"beta\" enabled visible sel=1")) << out;
 }
 
 TEST_F(Script_Run, ASnapshotsFileNameMayEndInAScale) {
@@ -158,6 +187,19 @@ TEST_F(Script_Run, AMessageWithNoAnswerWaitingStopsTheScriptAtItsLine) {
   EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results);
   EXPECT_EQ((std::vector<std::string>{"draw -1", "customdraw 0", "update 123"}), dialog.events)
       << "nothing ran after the failing line, not even Cancel";
+}
+
+// A message that the opening shows is not the first line's doing; one that
+// an `open` shows is its line's.
+TEST_F(Script_Run, AMessageWithNoAnswerAsTheDialogOpensIsTheOpeningsError) {
+  on_opening = [] { MessageBoxW(nullptr, u"Defaults will be used.", u"Opening", MB_OK); };
+  EXPECT_EQ("message \"Opening\" \"Defaults will be used.\"\n"
+            "error: as the dialog opens: a message box \"Opening\" has no answer waiting",
+            run_script("show\nok\n"));
+  EXPECT_EQ((std::vector<INT_PTR>{IDCANCEL}), results) << "closed without its handlers";
+  EXPECT_EQ("message \"Opening\" \"Defaults will be used.\"\nmessage \"Opening\" \"Defaults will be used.\"\n"
+            "error: line 3: a message box \"Opening\" has no answer waiting",
+            run_script("answer message ok\nok\nopen\nok\n"));
 }
 
 // An answer left over means the dialog did not go as the script expected:

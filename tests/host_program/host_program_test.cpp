@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,7 +27,13 @@ struct Refused_Plot {
   const char* told;  // in the one line of error
   std::function<void(Setting&)> arrange = [](Setting& s) { s.edit_capability_file("", ""); };
   int file_blocks = 0;
+  int status = 1;  // set for each instantiation: 2 for a usage error, 1 for a failure
 };
+
+std::vector<Refused_Plot> with_status(int status, std::vector<Refused_Plot> plots) {
+  for (Refused_Plot& plot : plots) plot.status = status;
+  return plots;
+}
 
 void PrintTo(const Refused_Plot& value, std::ostream* out) { *out << value.name; }
 
@@ -41,7 +49,7 @@ TEST_P(Refused_Plots, FailWithOneLineAndLeaveNoSummary) {
   Setting setting;
   GetParam().arrange(setting);
   const Command_Result result = setting.plot(GetParam().options, GetParam().file_blocks);
-  EXPECT_EQ(1, result.status) << result.out << result.err;
+  EXPECT_EQ(GetParam().status, result.status) << result.out << result.err;
   EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
   EXPECT_EQ(0u, result.err.rfind("nivra-plot: ", 0)) << result.err;
   EXPECT_EQ(std::string::npos, result.err.find("nivra-plot:  ")) << "an empty message: " << result.err;
@@ -53,7 +61,8 @@ const std::string k5000Nines(5000, '9');
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Refused_Plots,
-    testing::Values(
+    testing::ValuesIn(with_status(
+        2, {
         Refused_Plot{"MisspeltOption", "--medai A4", "unknown option \"--medai\"; did you mean \"--media\"? (nivra-plot --help"},
         Refused_Plot{"ValueGluedToItsOption", "--dpi=720", "unknown option \"--dpi=720\"; did you mean \"--dpi 720\"?"},
         Refused_Plot{"ValueGivenToAFlag", "--info=yes", "unknown option \"--info=yes\"; did you mean \"--info\"?"},
@@ -66,6 +75,42 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"MediaInLowerCase", "--media a4_roll_paper_portrait",
                      "did you mean \"A4_Roll_Paper_Portrait\"?"},
         Refused_Plot{"OptionInUpperCase", "--MEDIA A4_Roll_Paper_Portrait", "did you mean \"--media\"?"},
+        Refused_Plot{"NoValue", "--media", "--media needs a value"},
+        Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines"},
+        Refused_Plot{"ItemWithoutAValue", "--item Foo", "--item: \"Foo\" is not NAME=VALUE"},
+        Refused_Plot{"ItemWithoutAName", "--item =1", "--item: \"=1\" is not NAME=VALUE"},
+        Refused_Plot{"UnknownLanguage", "--language English",
+                     "--language: the plotter driver has no language \"English\"; it has en"},
+        Refused_Plot{"EmptyOutput", "--output ''", "--output: the value is empty"},
+        Refused_Plot{"CopiesNaN", "--copies NaN", "--copies: \"NaN\" is not a whole number"},
+        Refused_Plot{"CopiesEmpty", "--copies ''", "--copies: the value is empty"},
+        Refused_Plot{"CopiesWithAnExponent", "--copies 1e3", "--copies: \"1e3\""},
+        Refused_Plot{"CopiesOf20Nines", "--copies 99999999999999999999", "--copies: \"99999999999999999999\""},
+        Refused_Plot{"EntryNaN", "--entry nan", "--entry: \"nan\""},
+        Refused_Plot{"ItemNotANumber", "--item FeedOffset_360=abc", "--item FeedOffset_360: \"abc\""},
+        Refused_Plot{"ItemOf5000Nines", "--item FeedOffset_360=" + k5000Nines, "--item FeedOffset_360: \"999"},
+        Refused_Plot{"BooleanItemOf2", "--item RASTER_ChangeColor=2", "--item RASTER_ChangeColor: \"2\""},
+        Refused_Plot{"UnknownSource", "--source P9",
+                     "--source: the model has no paper source \"P9\"; did you mean \"P0\"? (nivra-plot --info lists "
+                     "the paper sources)"},
+        Refused_Plot{"MisspeltMedia", "--media A4_Roll_Paper_Portriat",
+                     "--media: unknown media size \"A4_Roll_Paper_Portriat\"; did you mean \"A4_Roll_Paper_Portrait\"? "
+                     "(nivra-plot --info lists the media sizes)"},
+        Refused_Plot{"FarFromEveryMedia", "--media Letter", "--media: unknown media size \"Letter\" (nivra-plot --info"},
+        Refused_Plot{"UnknownEntry", "--entry 9", "--entry: no resolution/colour entry 9 (nivra-plot --info lists the entries)"},
+        Refused_Plot{"UnknownResolution", "--dpi 500", "--dpi: entry 0 has no 500 dpi; it has 360, 720"},
+        Refused_Plot{"MisspeltItem", "--item FeedOfset_360=1",
+                     "--item: no custom item \"FeedOfset_360\"; did you mean \"FeedOffset_360\"? (nivra-plot --info lists "
+                     "the custom items)"},
+        Refused_Plot{"InfoChecksItsOptions", "--info --media A4", "--media: unknown media size \"A4\""},
+        // Echoed values stay one readable line.
+        Refused_Plot{"BytesThatAreNoUtf8", "--media 'A4\xff\r'", "--media: unknown media size \"A4\\xff\\x0d\""}})),
+    [](const testing::TestParamInfo<Refused_Plot>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, Refused_Plots,
+    testing::ValuesIn(with_status(
+        1, {
         Refused_Plot{"OutputBelowAFile", "--output /dev/null/plot.prn",
                      "--output: the folder /dev/null cannot be made: Not a directory"},
         Refused_Plot{"PluginMissing", "--plugin /no/such/driver.nvd",
@@ -77,38 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused_Plot{"PluginWithoutItsResources", "",
                      ": its start-up failed (DLL not found: Korva_mr402517_en14_32_11Res.dll)",
                      [](Setting& s) { std::filesystem::remove_all(s.staged.folder() / "en"); }},
-        Refused_Plot{"NoValue", "--media", "--media needs a value"},
-        Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines"},
-        Refused_Plot{"ItemWithoutAValue", "--item Foo", "--item: \"Foo\" is not NAME=VALUE"},
-        Refused_Plot{"ItemWithoutAName", "--item =1", "--item: \"=1\" is not NAME=VALUE"},
-        Refused_Plot{"UnknownLanguage", "--language English",
-                     "--language: the plotter driver has no language \"English\"; it has en"},
-        Refused_Plot{"EmptyOutput", "--output ''", "--output: an empty name names no folder or file"},
         Refused_Plot{"PrinterDataOverAFolder", "", "printer-port.prn: Is a directory",
                      [](Setting& s) {
                        s.edit_capability_file("", "");
                        std::filesystem::create_directories(s.out() / "printer-port.prn");
                      }},
-        Refused_Plot{"CopiesNaN", "--copies NaN", "--copies: \"NaN\" is not a whole number"},
-        Refused_Plot{"CopiesEmpty", "--copies ''", "--copies: \"\" is not a whole number"},
-        Refused_Plot{"CopiesWithAnExponent", "--copies 1e3", "--copies: \"1e3\""},
-        Refused_Plot{"CopiesOf20Nines", "--copies 99999999999999999999", "--copies: \"99999999999999999999\""},
-        Refused_Plot{"EntryNaN", "--entry nan", "--entry: \"nan\""},
-        Refused_Plot{"ItemNotANumber", "--item FeedOffset_360=abc", "--item FeedOffset_360: \"abc\""},
-        Refused_Plot{"ItemOf5000Nines", "--item FeedOffset_360=" + k5000Nines, "--item FeedOffset_360: \"999"},
-        Refused_Plot{"BooleanItemOf2", "--item RASTER_ChangeColor=2", "--item RASTER_ChangeColor: \"2\""},
-        Refused_Plot{"UnknownSource", "--source P9",
-                     "--source: the model has no paper source \"P9\"; did you mean \"P0\"? (nivra-plot --info lists "
-                     "the paper sources)"},
-        Refused_Plot{"MisspeltMedia", "--media A4_Roll_Paper_Portriat",
-                     "unknown media size \"A4_Roll_Paper_Portriat\"; did you mean \"A4_Roll_Paper_Portrait\"? "
-                     "(nivra-plot --info lists the media sizes)"},
-        Refused_Plot{"FarFromEveryMedia", "--media Letter", "unknown media size \"Letter\" (nivra-plot --info"},
-        Refused_Plot{"UnknownEntry", "--entry 9", "no resolution/colour entry 9 (nivra-plot --info lists the entries)"},
-        Refused_Plot{"UnknownResolution", "--dpi 500", "entry 0 has no 500 dpi; it has 360, 720"},
-        Refused_Plot{"MisspeltItem", "--item FeedOfset_360=1",
-                     "no custom item \"FeedOfset_360\"; did you mean \"FeedOffset_360\"? (nivra-plot --info lists "
-                     "the custom items)"},
         // The file named as this system writes paths.
         Refused_Plot{"CapabilityFileSyntax", "",
                      "/en/korva_mr402517_en14_32_11.DRC, line 401: unexpected text after the statement (in PM_Object::load)",
@@ -129,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "the printer data could not be written: ", [](Setting& s) { s.edit_capability_file("", ""); }, 100},
         // A device that takes no data: the first write fails, and the system says why.
         Refused_Plot{"DeviceThatTakesNothing", "--output /dev/full",
-                     "the printer data could not be written: /dev/full: No space left on device"}),
+                     "the printer data could not be written: /dev/full: No space left on device"}})),
     [](const testing::TestParamInfo<Refused_Plot>& info) { return std::string(info.param.name); });
 
 // Transcribed from the model's capability file.
@@ -158,6 +176,102 @@ TEST(Host_Program, HelpPrintsTheUsageAndSucceeds) {
   EXPECT_NE(std::string::npos, result.out.find("[--help]"));
   EXPECT_EQ("", result.err);
   EXPECT_FALSE(std::filesystem::exists(setting.out() / "printer-port.prn")) << "nothing is plotted";
+}
+
+TEST(Host_Program, HelpGivesALinePerOption) {
+  Setting setting;
+  const Command_Result help = setting.plot("--help");
+  const Command_Result h = setting.plot("-h");
+  EXPECT_EQ(0, h.status) << h.err;
+  EXPECT_EQ("", h.err);
+  EXPECT_EQ(help.out, h.out);
+  for (const char* option : {"--media NAME", "--source P0..P3", "--entry N", "--dpi 360|720", "--copies N",
+                             "--output FOLDER-OR-FILE", "--item NAME=VALUE", "--language NAME", "--plugin PATH",
+                             "--drawing sample|lines", "--full-size", "--info", "--configure SCRIPT", "--no-plot",
+                             "-h, --help"}) {
+    EXPECT_NE(std::string::npos, help.out.find("\n  " + std::string(option) + " ")) << option << "\n" << help.out;
+  }
+}
+
+// An empty value names nothing: refused before anything runs, naming its option.
+TEST(Host_Program, AnEmptyValueIsAUsageErrorForEveryOption) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  for (const char* option : {"--media", "--source", "--entry", "--dpi", "--copies", "--output", "--item", "--language",
+                             "--plugin", "--configure", "--drawing"}) {
+    const Command_Result result = setting.plot(std::string(option) + " ''");
+    EXPECT_EQ(2, result.status) << option;
+    EXPECT_EQ("nivra-plot: " + std::string(option) + ": the value is empty\n", result.err);
+    EXPECT_EQ("", result.out) << option;
+    EXPECT_FALSE(std::filesystem::exists(setting.out())) << option;
+  }
+}
+
+// The reader of the report took what it wanted and left: no failure of ours.
+TEST(Host_Program, AReportWhoseReaderLeftEndsQuietly) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  close(ends[0]);
+  const Command_Result result = run_command(setting.command_line("--info") + " >&" + std::to_string(ends[1]));
+  close(ends[1]);
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.err);
+}
+
+// The plug-in's own words are kept; the host adds the file and what is
+// wrong with it. A file that is no regular file is not read at all: a pipe
+// would keep the read waiting.
+TEST(Host_Program, ACapabilityFileTheDriverRefusesIsNamedWithTheReason) {
+  struct Fault {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> arrange;
+    std::string plug_in_says;
+    const char* reason;
+  };
+  const auto write = [](const char* text) { return [text](const std::filesystem::path& file) { std::ofstream(file) << text; }; };
+  const std::string missing_file = "INTERNAL ERROR - Driver initialization failure (DRC File, in VX_RASTER_Plotter_Definition::initMetaCaps): ";
+  const std::string no_directory = "INTERNAL ERROR - Memory allocation (pIter, in rasterpldef): ";
+  const std::string no_node = "INTERNAL ERROR - Driver initialization failure (node_name, in VX_RASTER_Plotter_Definition::initMetaCaps): ";
+  const Fault faults[] = {
+      {"Missing", [](const std::filesystem::path&) {}, missing_file, "is missing"},
+      {"Empty", write(""), no_directory, "is empty"},
+      {"OnlyAComment", write("# nothing yet\n"), no_directory, "has no printer node"},
+      {"NoPrinterNode", write("DPIA_directory {\n}\n"), no_node, "has no printer node"},
+      {"APropertyFirst", write("DPIA_directory {\n  x = 1\n  p {\n  }\n}\n"), no_node, "has no printer node"},
+      {"APipe", [](const std::filesystem::path& file) { ASSERT_EQ(0, mkfifo(file.c_str(), 0600)); }, "",
+       "is not a regular file"},
+      {"AFolder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }, "",
+       "is not a regular file"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    Setting setting;
+    const std::filesystem::path file = setting.staged.folder() / "en" / StagedPlugin::capability_file_name();
+    fault.arrange(file);
+    // A hang ends as a failed case, not as a stuck suite.
+    const Command_Result result = run_command("timeout 120 " + setting.command_line("--no-plot"));
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("nivra-plot: " + fault.plug_in_says + "the capability file " + file.string() + " " + fault.reason + "\n",
+              result.err);
+  }
+}
+
+// Device_ID's largest is 1 in the model's capability file; Back_Color has none.
+TEST(Host_Program, AnItemBeyondWhatTheDialogOffersIsToldBeforeThePlot) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const Command_Result beyond = setting.plot("--item Device_ID=9");
+  EXPECT_EQ(0u, beyond.err.rfind("nivra-plot: --item Device_ID=9: above 1, the largest value the dialog offers; "
+                                 "passed on as it is\nnivra-plot: ",
+                                 0))
+      << beyond.err;
+  for (const char* within : {"--item Device_ID=1", "--item Device_ID=0 --item RASTER_RGB_Back_Color=0x7FFFFFFF"}) {
+    const Command_Result result = setting.plot(std::string(within) + " --no-plot");
+    EXPECT_EQ(0, result.status) << within;
+    EXPECT_EQ("", result.err) << within;
+  }
 }
 
 TEST(Host_Program, PassesItemValuesBeyondTheirCapabilityOn) {

@@ -347,10 +347,29 @@ TEST(Decode_Command, AnInterruptionLeavesNoTemporary) {
 }
 
 TEST(Decode_Command, HelpPrintsTheUsageAndSucceeds) {
-  const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " --help");
-  EXPECT_EQ(0, result.status);
-  EXPECT_EQ("usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n", result.out);
-  EXPECT_EQ("", result.err);
+  for (const char* help : {"--help", "-h"}) {
+    const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + help);
+    EXPECT_EQ(0, result.status) << help;
+    EXPECT_EQ("usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n", result.out) << help;
+    EXPECT_EQ("", result.err) << help;
+  }
+}
+
+// An empty argument names nothing: an empty prefix would write "-1-1.png".
+TEST(Decode_Command, AnEmptyArgumentIsAUsageError) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  const std::string decode = "cd " + quoted(dir.path().string()) + " && " + quoted(std::string(STAGE_DIR) + "/kx-decode");
+  for (const auto& [arguments, told] : {std::pair<std::string, std::string>{"data.prn ''", "the picture prefix is empty"},
+                                        {"''", "the printer-data file name is empty"},
+                                        {"'' page", "the printer-data file name is empty"}}) {
+    const Command_Result result = run_command(decode + " " + arguments);
+    EXPECT_EQ(2, result.status) << arguments;
+    EXPECT_EQ("kx-decode: " + told + "\n", result.err) << arguments;
+    EXPECT_EQ("", result.out) << arguments;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-1-1.png"));
 }
 
 // Only files are read: a device could give endless data, a folder gives none.

@@ -88,12 +88,18 @@ int decode_file(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   constexpr const char* kUsage = "usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n";
-  if (argc == 2 && std::string(argv[1]) == "--help") {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::fputs(kUsage, stdout);
     return finish();
   }
   if (argc < 2 || argc > 3) {
     std::fputs(kUsage, stderr);
+    return 2;
+  }
+  // An empty prefix would write pictures named "-1-1.png".
+  for (int i = 1; i < argc; ++i) {
+    if (*argv[i]) continue;
+    std::fprintf(stderr, "kx-decode: the %s is empty\n", i == 1 ? "printer-data file name" : "picture prefix");
     return 2;
   }
   install_signal_handlers();

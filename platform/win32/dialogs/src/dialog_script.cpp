@@ -1,6 +1,7 @@
 #include "win32/dialog_script.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "win32/message_box.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
+#include "win32/words.h"
 
 namespace win32_dialogs {
 
@@ -24,30 +26,38 @@ Dialog_Script* g_running = nullptr;
 }
 
 // A word of the script as an error line shows it: in quotes, control
-// characters escaped, and cut short when long, so that the error stays one
-// readable line.
+// characters and bytes that are no UTF-8 escaped, and cut short when long,
+// so that the error stays one readable line.
 std::string quoted(const std::string& word) {
   constexpr std::size_t kLongest = 40;
-  std::string text = "\"";
-  for (std::size_t i = 0; i < word.size() && i < kLongest; ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    if (c < 0x20 || c == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      text += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
-    } else {
-      text += static_cast<char>(c);
-    }
-  }
-  return text + (word.size() > kLongest ? "...\"" : "\"");
+  std::size_t cut = std::min(word.size(), kLongest);
+  // Not inside a character.
+  while (cut < word.size() && cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + win32::escaped(std::string_view(word).substr(0, cut)) + (cut < word.size() ? "...\"" : "\"");
 }
 
-int number_of(int line, const std::string& word) {
-  constexpr long kLargest = 1000000;
-  char* end = nullptr;
-  const long value = std::strtol(word.c_str(), &end, 10);
-  if (word.empty() || *end) bad_line(line, quoted(word) + " is not a number");
-  if (value < -kLargest || value > kLargest) bad_line(line, quoted(word) + " is not from -1000000 to 1000000");
-  return static_cast<int>(value);
+// What a number of the script stands for, and the range it takes.
+struct Number_Kind {
+  const char* what;
+  int least;
+  int most;
+};
+constexpr Number_Kind kControlId{"a control id", -1000000, 1000000};
+constexpr Number_Kind kPosition{"a position", -1000000, 1000000};
+constexpr Number_Kind kScale{"a snapshot's scale", 1, 8};
+constexpr Number_Kind kPickerAnswer{"a picker's answer", 0, 1000000};
+
+// Numbers take the forms that the command line's options take.
+int number_of(int line, const std::string& word, const Number_Kind& kind) {
+  if (!win32::is_whole_number(word)) bad_line(line, quoted(word) + " is not a number");
+  const std::optional<std::int64_t> value = win32::whole_number(word, kind.least, kind.most);
+  if (value) return static_cast<int>(*value);
+  // Too large for any range: the sign says which side it is on.
+  const std::optional<std::int64_t> any = win32::whole_number(word, INT64_MIN, INT64_MAX);
+  const bool below = any ? *any < kind.least : word[0] == '-';
+  const std::string beyond = below ? " is below " + std::to_string(kind.least) : " is above " + std::to_string(kind.most);
+  bad_line(line, quoted(word) + beyond + " (" + kind.what + " is " + std::to_string(kind.least) + " to " +
+                     std::to_string(kind.most) + ")");
 }
 
 // The words of a line up to a word that starts a comment, and the rest of
@@ -121,7 +131,7 @@ void parse_answer(Script_Action& action, const Words& parts) {
     action.question = Question::message;
   } else if (what == "file") {
     action.question = Question::file;
-  } else if (what == "picker" && (value == "none" || number_of(action.line, value) >= 0)) {
+  } else if (what == "picker" && (value == "none" || number_of(action.line, value, kPickerAnswer) >= 0)) {
     action.question = Question::picker;
   } else {
     bad_line(action.line, "no such answer " + quoted(what + " " + value));
@@ -129,19 +139,15 @@ void parse_answer(Script_Action& action, const Words& parts) {
   action.text = value;
 }
 
-// A snapshot's file name may end in a whole scale, after a space.
+// A snapshot's file name may end in a scale, a number after a space.
 void take_scale(Script_Action& action) {
-  constexpr int kLargest = 8;
   action.number = 1;
   const std::size_t end = action.text.find_last_not_of(" \t");
   const std::size_t space = action.text.find_last_of(" \t", end);
   if (space == std::string::npos) return;
   const std::string last = action.text.substr(space + 1, end - space);
-  if (last.find_first_not_of("0123456789") != std::string::npos) return;
-  action.number = number_of(action.line, last);
-  if (action.number < 1 || action.number > kLargest) {
-    bad_line(action.line, "a snapshot's scale is 1 to " + std::to_string(kLargest));
-  }
+  if (!win32::is_whole_number(last)) return;
+  action.number = number_of(action.line, last, kScale);
   action.text.erase(action.text.find_last_not_of(" \t", space) + 1);
 }
 
@@ -155,7 +161,7 @@ Script_Action parse_line(int number, const std::string& line) {
     action.kind = name == "type" ? Kind::type : Kind::snapshot;
     if (action.kind == Kind::type && parts.words.size() < 2) bad_line(number, "type needs a control id");
     if (action.kind == Kind::snapshot && parts.rest.empty()) bad_line(number, "snapshot needs a file name");
-    if (action.kind == Kind::type) action.id = number_of(number, parts.words[1]);
+    if (action.kind == Kind::type) action.id = number_of(number, parts.words[1], kControlId);
     action.text = parts.rest;
     if (action.kind == Kind::snapshot) take_scale(action);
     return action;
@@ -168,7 +174,12 @@ Script_Action parse_line(int number, const std::string& line) {
     return action;
   }
   const auto known = kPlainActions.find(name);
-  if (known == kPlainActions.end()) bad_line(number, "unknown action " + quoted(name));
+  if (known == kPlainActions.end()) {
+    std::vector<std::string> actions = {"type", "snapshot", "answer"};
+    for (const auto& [action_name, kind] : kPlainActions) actions.push_back(action_name);
+    const std::string near = win32::near_name(name, actions);
+    bad_line(number, "unknown action " + quoted(name) + (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
+  }
   action.kind = known->second;
   const Words parts = split(line, 100);
   if (parts.words.size() != arguments_of(action.kind) + 1) {
@@ -177,9 +188,11 @@ Script_Action parse_line(int number, const std::string& line) {
   if (action.kind == Kind::key_f1 && parts.words[1] != "F1") bad_line(number, "no such key " + quoted(parts.words[1]));
   if (action.kind == Kind::click || action.kind == Kind::closeup || action.kind == Kind::select ||
       action.kind == Kind::slide) {
-    action.id = number_of(number, parts.words[1]);
+    action.id = number_of(number, parts.words[1], kControlId);
   }
-  if (action.kind == Kind::select || action.kind == Kind::slide) action.number = number_of(number, parts.words[2]);
+  if (action.kind == Kind::select || action.kind == Kind::slide) {
+    action.number = number_of(number, parts.words[2], kPosition);
+  }
   if (action.kind == Kind::slide) {
     if (parts.words[3] != "mouse" && parts.words[3] != "keyboard") bad_line(number, "slide by mouse or keyboard");
     action.slide = parts.words[3] == "mouse" ? Slide::mouse : Slide::keyboard;
@@ -217,7 +230,8 @@ Dialog_Script Dialog_Script::parse(const std::string& text) {
 Dialog_Script* running_script() { return g_running; }
 
 void Dialog_Script::fail(const std::string& message) {
-  if (!m_failure) m_failure = "line " + std::to_string(m_line) + ": " + message;
+  if (m_failure) return;
+  m_failure = (m_line ? "line " + std::to_string(m_line) : std::string("as the dialog opens")) + ": " + message;
 }
 
 std::optional<std::string> Dialog_Script::answer(Question question, const std::string& description) {
@@ -300,10 +314,9 @@ void Dialog_Script::run(const std::function<void()>& open_dialog, std::ostream& 
       fail("no dialog is open");
       break;
     }
-    // A question while the dialog opens belongs to the line that opened it,
-    // or to the first line that acts on it.
-    if (opened) m_line = m_actions[m_next++].line;
-    if (!opened && m_next < m_actions.size()) m_line = m_actions[m_next].line;
+    // A question while the dialog opens belongs to the line that opened it;
+    // the first opening has none.
+    m_line = opened ? m_actions[m_next++].line : 0;
     opened = true;
     open_dialog();
   }

@@ -51,7 +51,7 @@ class Dialog_Script {
 
   std::vector<Script_Action> m_actions;
   std::size_t m_next = 0;
-  int m_line = 0;
+  int m_line = 0;  // of the action acting now; 0 while the dialog first opens
   std::deque<Script_Action> m_answers;
   std::optional<std::string> m_failure;
   std::ostream* m_out = nullptr;
