@@ -3,18 +3,23 @@
 // leaves the earlier files as they were.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "host_setting.h"
 #include "leftovers.h"
+#include "staged_plugin.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -127,6 +132,276 @@ TEST(Whole_Files, AFullDiskLeavesTheEarlierRunsFilesAsTheyWere) {
             result.err);
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
   for (const auto& [name, content] : setting.plot_files()) EXPECT_TRUE(before.at(name) == content) << name << " changed";
+}
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The setting, plug-in and output, made the unprivileged user's for a run as that user.
+void give_away(const Setting& setting) {
+  unprivileged::give(setting.dir.path());
+  unprivileged::give(setting.staged.folder().parent_path());
+}
+
+void as_the_user(const std::function<void()>& body) {
+  unprivileged::run_program(StagedPlugin::stage() / "nivra-plot", body);
+}
+
+void make_roots(const std::filesystem::path& path) {
+  if (lchown(path.c_str(), 0, 0) != 0) ADD_FAILURE() << "cannot give " << path << " to root";
+}
+
+uid_t owner_of(const std::filesystem::path& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 ? status.st_uid : uid_t(-1);
+}
+
+// The one line of a plot refused before it starts.
+std::string refusal(const char* what, const std::string& reason) {
+  return "nivra-plot: the " + std::string(what) + " cannot be written: " + reason + "\n";
+}
+
+// A plot whose device fails before it sends anything, into a folder that
+// held nothing of a plot: nothing appears.
+TEST(Whole_Files, AFailedPlotIntoAFreshFolderLeavesNoFile) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  std::filesystem::create_directories(setting.out() / "korva.cpy");
+
+  const Command_Result result = setting.plot("--copies 2");
+  EXPECT_EQ(1, result.status) << result.out;
+  EXPECT_NE(std::string::npos, result.err.find("korva.cpy: is a folder")) << result.err;
+  EXPECT_EQ(std::set<std::string>{"korva.cpy"}, names_in(setting.out()));
+}
+
+// Plot B fails after plot A, begun later, has finished: A's files stay, not
+// B's nothing nor the earlier run's that B found.
+TEST(Whole_Files, AFailedPlotLeavesTheFilesOfAPlotThatFinishedMeanwhile) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("--drawing lines").status) << "the earlier run";
+  const auto earlier = setting.plot_files();
+  std::filesystem::create_directory(setting.out() / "korva.cpy");
+
+  Started_Command failing(
+      setting.command_line("--media A2_Roll_Paper_Portrait --dpi 720 --drawing lines --copies 2"));
+  ASSERT_TRUE(failing.wait_for([&] { return unnamed_files_of(failing.pid(), setting.out(), true) >= 1; },
+                               std::chrono::seconds(600)))
+      << "plot B ended, or never began its printer data";
+  failing.signal(SIGSTOP);
+  const Command_Result finished = setting.plot("");
+  failing.signal(SIGCONT);
+  ASSERT_EQ(0, finished.status) << finished.err;
+  const auto after_a = setting.plot_files();
+  ASSERT_FALSE(after_a == earlier) << "plot A differs from the earlier run";
+
+  const Command_Result result = failing.finish(std::chrono::seconds(300));
+  EXPECT_EQ(1, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("korva.cpy: is a folder")) << result.err;
+  EXPECT_TRUE(after_a == setting.plot_files()) << "plot A's files changed";
+  EXPECT_EQ((std::set<std::string>{"korva.cpy", "page-1-1.png", "printer-data.txt", "printer-port.prn"}),
+            names_in(setting.out()));
+}
+
+struct Read_Only_Output {
+  const char* name;
+  const char* file;
+  const char* what;
+};
+
+void PrintTo(const Read_Only_Output& r, std::ostream* out) { *out << r.name; }
+
+class Read_Only_Outputs : public testing::TestWithParam<Read_Only_Output> {};
+
+// The mode says read-only, whoever plots (root too).
+TEST_P(Read_Only_Outputs, AreRefusedBeforeThePlot) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const auto before = setting.plot_files();
+  const std::filesystem::path file = setting.out() / GetParam().file;
+  std::filesystem::permissions(file, std::filesystem::perms(0444));
+
+  const Command_Result result = setting.plot("");
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ(refusal(GetParam().what, file.string() + ": the file is read-only"), result.err);
+  EXPECT_EQ("", result.out);
+  EXPECT_TRUE(before == setting.plot_files()) << "a file changed";
+  EXPECT_EQ(std::filesystem::perms(0444), std::filesystem::status(file).permissions() & std::filesystem::perms::all);
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Read_Only_Outputs,
+                         testing::Values(Read_Only_Output{"PrinterData", "printer-port.prn", "printer data"},
+                                         Read_Only_Output{"Picture", "page-1-1.png", "picture"},
+                                         Read_Only_Output{"Summary", "printer-data.txt", "summary"}),
+                         [](const testing::TestParamInfo<Read_Only_Output>& info) { return std::string(info.param.name); });
+
+struct Closed_Folder {
+  const char* name;
+  std::vector<std::string> linked;  // earlier files that are links to a folder open to the user
+  const char* what;                 // the first that the folder refuses
+};
+
+void PrintTo(const Closed_Folder& c, std::ostream* out) { *out << c.name; }
+
+class Closed_Folders : public testing::TestWithParam<Closed_Folder> {};
+
+// The user may write the earlier files but add none beside them: none is
+// rewritten in place, where a failure would leave it cut short.
+TEST_P(Closed_Folders, RefuseEachFileBeforeThePlot) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const std::filesystem::path open = setting.dir.path() / "open";
+  std::filesystem::create_directory(open);
+  for (const std::string& name : GetParam().linked) {
+    std::filesystem::rename(setting.out() / name, open / name);
+    std::filesystem::create_symlink(open / name, setting.out() / name);
+  }
+  const auto before = setting.plot_files();
+  give_away(setting);
+  std::filesystem::permissions(setting.out(), std::filesystem::perms(0555));
+  as_the_user([&] {
+    const Command_Result result = setting.plot("");
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ(refusal(GetParam().what, setting.out().string() + ": the folder takes no new file: Permission denied"),
+              result.err);
+  });
+  EXPECT_TRUE(before == setting.plot_files()) << "a file changed";
+  for (const std::string& name : GetParam().linked) EXPECT_TRUE(std::filesystem::is_symlink(setting.out() / name));
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(open));
+  std::filesystem::permissions(setting.out(), std::filesystem::perms(0755));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Closed_Folders,
+    testing::Values(Closed_Folder{"PrinterData", {}, "printer data"},
+                    Closed_Folder{"Picture", {"printer-port.prn"}, "picture"},
+                    Closed_Folder{"Summary", {"printer-port.prn", "page-1-1.png"}, "summary"}),
+    [](const testing::TestParamInfo<Closed_Folder>& info) { return std::string(info.param.name); });
+
+// The settings file is rewritten in place there: it is kept whole otherwise.
+TEST(Whole_Files, TheSettingsFileInAPlugInFolderThatTakesNoNewFileIsSaved) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path script = setting.dir.write("ok.txt", "click 1028\nok\n");
+  const std::filesystem::path look = setting.dir.write("look.txt", "show\ncancel\n");
+  const auto configure = [&](const std::filesystem::path& file) {
+    return run_command(quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --plugin " +
+                       quoted(setting.staged.plugin().string()) + " --configure " + quoted(file.string()) +
+                       " --no-plot");
+  };
+  const std::string bidirectional = "\n1028 checkbox \"Bidirectional Printing\" enabled visible ";
+  const Command_Result made = configure(look);
+  ASSERT_EQ(0, made.status) << "the settings file is made: " << made.err;
+  const std::filesystem::path settings = setting.staged.folder() / "korva402517.px_";
+  const std::string before = file_text(settings);
+  ASSERT_NE("", before);
+  give_away(setting);
+  std::filesystem::permissions(setting.staged.folder(), std::filesystem::perms(0555));
+  as_the_user([&] {
+    const Command_Result saved = configure(script);
+    EXPECT_EQ(0, saved.status) << saved.out << saved.err;
+    EXPECT_NE(before, file_text(settings));
+    const Command_Result shown = configure(look);
+    EXPECT_NE(std::string::npos, shown.out.find(bidirectional + "unchecked\n")) << shown.out;
+  });
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.staged.folder()));
+  std::filesystem::permissions(setting.staged.folder(), std::filesystem::perms(0755));
+}
+
+struct Foreign_Output {
+  const char* name;
+  std::string options;
+  // As root, once the user has the setting: what is not the user's.
+  void (*arrange)(const Setting& setting);
+  const char* after_folder;  // the reason, after the output folder's name
+};
+
+void PrintTo(const Foreign_Output& f, std::ostream* out) { *out << f.name; }
+
+class Foreign_Outputs : public testing::TestWithParam<Foreign_Output> {};
+
+// The user's plot, which could not keep a copy of the earlier printer data,
+// leaves them as they were.
+TEST_P(Foreign_Outputs, AreLeftAsTheyWereByAPlotThatCannotReplaceThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's files need root to lay out";
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const auto before = setting.plot_files();
+  give_away(setting);
+  GetParam().arrange(setting);
+  as_the_user([&] {
+    const Command_Result result = setting.plot(GetParam().options);
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ(refusal("printer data", setting.out().string() + GetParam().after_folder), result.err);
+  });
+  EXPECT_TRUE(before == setting.plot_files()) << "a file changed";
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+}
+
+// Root's earlier files in a folder anyone may write, not sticky.
+void roots_files_in_a_shared_folder(const Setting& setting) {
+  make_roots(setting.out());
+  std::filesystem::permissions(setting.out(), std::filesystem::perms(0777));
+  for (const auto& [name, content] : setting.plot_files()) make_roots(setting.out() / name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, Foreign_Outputs,
+    testing::Values(
+        // No copy spool can be made either: the device would fail.
+        Foreign_Output{"TheUsersPrinterDataInRootsFolder", "--copies 2",
+                       [](const Setting& s) {
+                         make_roots(s.out());
+                         for (const char* name : {"page-1-1.png", "printer-data.txt"}) make_roots(s.out() / name);
+                       },
+                       ": the folder takes no new file: Permission denied"},
+        Foreign_Output{"RootsFilesInASharedFolder", "", roots_files_in_a_shared_folder,
+                       "/printer-port.prn: Permission denied"},
+        Foreign_Output{"RootsFilesInASharedFolderAndAFailingDevice", "--copies 2",
+                       [](const Setting& s) {
+                         roots_files_in_a_shared_folder(s);
+                         std::filesystem::create_directory(s.out() / "korva.cpy");
+                       },
+                       "/printer-port.prn: Permission denied"}),
+    [](const testing::TestParamInfo<Foreign_Output>& info) { return std::string(info.param.name); });
+
+// Another user's copy spool in a folder that anyone may add to could be read
+// or changed by that user while the copies are sent from it.
+TEST(Whole_Files, AnotherUsersCopySpoolInASharedFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root to lay out";
+  Setting setting;
+  setting.edit_capability_file("", "");
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const auto before = setting.plot_files();
+  std::filesystem::permissions(setting.out(), std::filesystem::perms(01777));
+  const std::filesystem::path spool = setting.dir.write("out/korva.cpy", "another user's");
+  unprivileged::give(spool);
+  std::filesystem::permissions(spool, std::filesystem::perms(0666));
+
+  const Command_Result result = setting.plot("--copies 2");
+  EXPECT_EQ(1, result.status) << result.out;
+  EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
+  EXPECT_NE(std::string::npos, result.err.find(spool.string() + ": belongs to another user")) << result.err;
+  EXPECT_EQ("another user's", file_text(spool));
+  EXPECT_EQ(unprivileged::kUser, owner_of(spool));
+  EXPECT_TRUE(before == setting.plot_files()) << "a file changed";
+}
+
+// Whatever the umask, no one else may read the copies.
+TEST(Whole_Files, ACopySpoolThePlotMakesIsReadableByItsOwnerAlone) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const Command_Result result = run_command("umask 0; " + setting.command_line("--copies 2"));
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(std::filesystem::perms(0600),
+            std::filesystem::status(setting.out() / "korva.cpy").permissions() & std::filesystem::perms::all);
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ inline std::vector<std::string> temporaries_in(const std::filesystem::path& fold
   return names;
 }
 
-// How many files without a name, holding data, process `pid` has open in
-// `folder`: the temporaries of whole files being written there.
-inline std::size_t unnamed_files_of(pid_t pid, const std::filesystem::path& folder) {
+// How many files without a name, holding data (or, with `empty_too`, not
+// yet), process `pid` has open in `folder`: the temporaries of whole files
+// being written there.
+inline std::size_t unnamed_files_of(pid_t pid, const std::filesystem::path& folder, bool empty_too = false) {
   std::error_code none;
   const std::string prefix = std::filesystem::canonical(folder, none).string() + "/";
   std::size_t count = 0;
@@ -30,7 +31,7 @@ inline std::size_t unnamed_files_of(pid_t pid, const std::filesystem::path& fold
     std::error_code gone;  // closed meanwhile
     const std::string target = std::filesystem::read_symlink(entry.path(), gone).string();
     if (gone || target.rfind(prefix, 0) != 0 || target.find(" (deleted)") == std::string::npos) continue;
-    if (std::filesystem::file_size(entry.path(), gone) > 0 && !gone) ++count;
+    if ((empty_too || std::filesystem::file_size(entry.path(), gone) > 0) && !gone) ++count;
   }
   return count;
 }
