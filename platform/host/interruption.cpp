@@ -20,10 +20,10 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 constexpr char kLine[] = "nivra-plot: interrupted\n";
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Once, though a signal may come while the program leaves after a cancel.
 // Whether the standard error is a terminal, where a progress line may stand.
 std::atomic<bool> g_terminal{false};
 
+// Once, though a signal may come while the program leaves after a cancel.
 void say_interrupted() {
   if (g_said.exchange(true)) return;
   constexpr char kErase[] = "\r\x1b[K";
