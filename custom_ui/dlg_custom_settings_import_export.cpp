@@ -33,5 +33,7 @@ void CDlgCustomSettings::OnBnClickedImport() {
   LoadRecordStore(text.get());
   g_settings_file_unread = false;
   load_shown_record(paper_kind_of_cartridge(), m_cartridge);
-  if (!copied) ShowTransferMessage(m_hWnd, Transfer_Message::import_not_written, WorkingFile());
+  if (copied) return;
+  if (!HasWorkingFile()) return ShowTransferMessage(m_hWnd, Transfer_Message::import_no_working_file);
+  ShowTransferMessage(m_hWnd, Transfer_Message::import_not_written, WorkingFile());
 }

@@ -69,8 +69,9 @@ DWORD WriteAll(HANDLE file, const void* data, DWORD n) {
   return WriteFile(file, data, n, &written, nullptr) && written == n ? n : 0;
 }
 
-bool WriteSettingsText(LPCWSTR path) {
-  return WriteWholeFileW(path, g_settings_text, static_cast<DWORD>(std::strlen(g_settings_text))) != FALSE;
+bool WriteSettingsText(LPCWSTR path, bool keep_existing) {
+  const auto size = static_cast<DWORD>(std::strlen(g_settings_text));
+  return WriteWholeFileW(path, g_settings_text, size, keep_existing ? TRUE : FALSE) != FALSE;
 }
 
 bool CopySettingsFile(LPCWSTR from, LPCWSTR to) { return CopyFileW(from, to, FALSE) != FALSE; }

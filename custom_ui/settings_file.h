@@ -44,8 +44,9 @@ DWORD WriteAll(HANDLE file, const void* data, DWORD n);
 // Writes the settings text buffer to `path` without its 0, replacing the
 // file only once all of it was written (WriteWholeFileW): a failure leaves
 // the old file as it was. A read-only file, or one open by a reader that
-// does not share writing, is left alone too. False on any failure.
-bool WriteSettingsText(LPCWSTR path);
+// does not share writing, is left alone too; with `keep_existing`, so is
+// any file already there (ERROR_FILE_EXISTS). False on any failure.
+bool WriteSettingsText(LPCWSTR path, bool keep_existing = false);
 // Copies the file `from` over `to` (which it creates or replaces) the same
 // way: `to` changes only when the whole copy was made. False on any failure.
 bool CopySettingsFile(LPCWSTR from, LPCWSTR to);

@@ -30,6 +30,8 @@ const char16_t* const kMessages[] = {
     u"The imported settings could not be written to the definition file:\n",
     u"The settings could not be exported to:\n",
     u"There is no definition file to export: its folder could not be found, or its path is too long.",
+    u"There is no definition file to write the imported settings to: its folder could not be found, or its path "
+    u"is too long.",
 };
 
 std::u16string choose(BOOL open, LPCWSTR file_name, DWORD flags, LPCWSTR title) {

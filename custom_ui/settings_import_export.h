@@ -20,6 +20,7 @@ enum class Transfer_Message {
   import_not_written,  // the copy over the working file failed
   export_not_written,  // the copy into the chosen folder failed
   export_no_working_file,
+  import_no_working_file,  // the records were taken, but there is no file to keep them
 };
 // Shows a message in a box owned by `owner`, followed by `file` for the
 // messages of a failed copy, which name the file they could not write; none

@@ -64,7 +64,10 @@ void StartSettingsFile(HWND owner) {
   LoadRecordStore(g_settings_text);
 }
 
+// A file that could not be read may be intact: the save then asks only for
+// a file where none is, and the system's refusal is a failed save.
 void SaveSettingsText(HWND owner) {
-  if (g_settings_file_unread) return report(owner, kNotRead + std::u16string(WorkingFile()));
-  if (HasWorkingFile() && !WriteSettingsText(WorkingFile())) report(owner, kNotWritten + std::u16string(WorkingFile()));
+  if (HasWorkingFile() && !WriteSettingsText(WorkingFile(), g_settings_file_unread)) {
+    report(owner, (g_settings_file_unread ? kNotRead : kNotWritten) + std::u16string(WorkingFile()));
+  }
 }

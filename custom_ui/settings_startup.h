@@ -20,7 +20,7 @@ extern bool g_settings_file_unread;
 void StartSettingsFile(HWND owner);
 
 // Writes the settings text buffer to the working file. A write that does not
-// reach the disk, or a file kept because it could not be read, is reported
-// in a message box owned by `owner`. Without a working file there is nothing
-// to write.
+// reach the disk, or a file kept because it could not be read (one that has
+// gone since is made anew), is reported in a message box owned by `owner`.
+// Without a working file there is nothing to write.
 void SaveSettingsText(HWND owner);

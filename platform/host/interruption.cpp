@@ -5,7 +5,8 @@
 
 #include <atomic>
 
-#include "win32/whole_file.h"
+#include "file_commit/removal_list.h"
+#include "file_commit/signals.h"
 
 namespace interruption {
 namespace {
@@ -18,7 +19,6 @@ std::atomic<bool> g_said{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 constexpr char kLine[] = "nivra-plot: interrupted\n";
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Whether the standard error is a terminal, where a progress line may stand.
 std::atomic<bool> g_terminal{false};
@@ -36,7 +36,7 @@ void on_signal(int number) {
   if (g_finished.load()) return;
   int none = 0;
   if (g_plot_running.load() && g_received.compare_exchange_strong(none, number)) return;
-  win32::remove_temporary_files();
+  file_commit::remove_listed();
   say_interrupted();
   _exit(128 + number);
 }
@@ -45,15 +45,7 @@ void on_signal(int number) {
 
 void install() {
   g_terminal.store(isatty(STDERR_FILENO) == 1);
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  for (int number : kSignals) sigaddset(&action.sa_mask, number);
-  action.sa_flags = SA_RESTART;  // the plot goes on to its abort
-  for (int number : kSignals) {
-    struct sigaction old {};
-    if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
-  }
+  file_commit::install_handler(on_signal);
 }
 
 int received() { return g_received.load(); }
@@ -66,7 +58,7 @@ Plot_Running::~Plot_Running() { g_plot_running.store(false); }
 void finished() { g_finished.store(true); }
 
 int interrupted() {
-  win32::remove_temporary_files();
+  file_commit::remove_listed();
   say_interrupted();
   return 128 + received();
 }

@@ -1,4 +1,5 @@
-// Ctrl-C, SIGTERM, SIGHUP and SIGQUIT. While a plot runs, the first of them
+// The signals that end a run (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT and every other
+// whose default ends the process). While a plot runs, the first of them
 // becomes the plot's cancel: the device takes its abort path and the output
 // object drops the job, after which the program leaves through
 // interrupted(). Once the output has been committed the run is finished, and

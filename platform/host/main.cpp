@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "file_commit/signals.h"
+#include "file_commit/test_hooks.h"
 #include "interruption.h"
 #include "mapped_file.h"
 #include "nivra/exception.h"
@@ -30,10 +32,10 @@
 #include "sample_sheet.h"
 #include "terminal_progress.h"
 #include "win32/dialog_script.h"
+#include "win32/files.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
-#include "win32/whole_file.h"
 #include "win32/words.h"
 #include "whole_number.h"
 
@@ -61,12 +63,13 @@ std::string counted(std::size_t count, const char* thing) {
 // Decodes the printer data left in `files` into a picture of each page and a
 // summary, left there too. Answers the result lines, to be printed once the
 // files are under their names.
-std::vector<std::string> make_pictures(const Output_Names& names, win32::File_Set& files, bool full_size,
+std::vector<std::string> make_pictures(const Output_Names& names, file_commit::File_Set& files, bool full_size,
                                        Terminal_Progress& progress) {
-  if (files.files().empty()) throw Plot_Error{"the plot ended without printer data"};
+  file_commit::Whole_File* data = files.find(names.printer_data.filename().string());
+  if (!data) throw Plot_Error{"the plot ended without printer data"};
   const std::string printer_data = names.printer_data.string();
   // A device or a port is not read back: it may give endless data, or none.
-  const int descriptor = files.files().front()->descriptor();
+  const int descriptor = data->descriptor();
   if (descriptor < 0) return {"printer data: " + printer_data + " (not a file; not decoded)"};
   const auto file = std::make_shared<const Mapped_File>(descriptor);
   if (!file->mapped()) throw Plot_Error{"the printer data for " + printer_data + " could not be read back"};
@@ -108,22 +111,41 @@ std::vector<std::string> make_pictures(const Output_Names& names, win32::File_Se
   return lines;
 }
 
+// The files that the driver added to the run's set itself (its copy spool),
+// beside the printer data, pictures and summary.
+std::vector<std::string> other_files(const Output_Names& names, const file_commit::File_Set& files) {
+  std::vector<std::string> paths;
+  for (const auto& file : files.files()) {
+    const std::string name = file->name();
+    const bool ours = file.get() == files.find(names.printer_data.filename().string()) ||
+                      name == names.summary().filename().string() ||
+                      (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0);
+    if (!ours) paths.push_back(file->path());
+  }
+  return paths;
+}
+
 // Stops the program here, for a test that signals it at this point.
 void stop_for_test(const char* point) {
   const char* asked = std::getenv("NIVRA_PLOT_TEST_STOP");
   if (asked && std::strcmp(asked, point) == 0) raise(SIGSTOP);
 }
 
+// A test stops the commit at one of its steps ("commit-journal", say).
+void stop_at_commit_step(const char* step) { stop_for_test(("commit-" + std::string(step)).c_str()); }
+
 // Puts the run's files under their names as the plot's last step, unless a
 // signal cancelled it: once begun, a signal waits until every file is in
-// place, and the run ends as a finished plot.
-void commit(win32::File_Set& files) {
+// place, and the run ends as a finished plot. A commit that failed part way
+// has changed the disk, so a signal no longer ends the run as if nothing had.
+void commit(file_commit::File_Set& files) {
   stop_for_test("before-commit");
-  const win32::Held_Signals held;
+  const file_commit::Held_Signals held;
   if (interruption::received()) return;
   stop_for_test("commit");
-  if (!files.commit()) throw Plot_Error{"the plot's files could not be put in place: " + files.error()};
-  interruption::finished();
+  const bool committed = files.commit();
+  if (committed || files.changed()) interruption::finished();
+  if (!committed) throw Plot_Error{"the plot's files could not be put in place: " + files.error()};
 }
 
 // What the options may name, in a stable plain-text layout.
@@ -244,15 +266,15 @@ void run_dialog_script(VX_Plotter_Definition& definition, const std::string& pat
 
 // The plot, which Ctrl-C or SIGTERM cancels; the progress line is erased
 // before anything else is said.
-Output_Names plot_until_cancelled(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
-                                  VX_Plotter_Definition& definition, const Plot_Options& options,
-                                  const Drawing& drawing, Terminal_Progress& progress, win32::File_Set& files) {
+void plot_until_cancelled(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+                          VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& drawing,
+                          Terminal_Progress& progress, Plot_Output& output) {
   struct Cleared {
     Terminal_Progress& progress;
     ~Cleared() { progress.clear(); }
   } cleared{progress};
   const interruption::Plot_Running running;
-  return plot(driver, handler, definition, options, drawing, &progress, files);
+  plot(driver, handler, definition, options, drawing, &progress, output);
 }
 
 struct Run_Options {
@@ -320,17 +342,19 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
       print_model(*definition);
       return 0;
     }
-    const int failed_saves = win32_test::failed_file_replacements();
+    const DWORD failed_saves = GetFailedSaveCount();
     if (!run_options.dialog_script.empty()) run_dialog_script(*definition, run_options.dialog_script);
     // The run goes on with the settings in memory.
-    const bool settings_saved = win32_test::failed_file_replacements() == failed_saves;
+    const bool settings_saved = GetFailedSaveCount() == failed_saves;
     if (!run_options.plot) return done(settings_saved);
     const double cpu_before = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     Terminal_Progress progress;
-    win32::File_Set files;
+    Plot_Output output(options);
+    const Output_Names& names = output.names();
+    file_commit::File_Set& files = output.files();
     boxes.hold();
-    const Output_Names names = plot_until_cancelled(driver, handler, *definition, options, drawing, progress, files);
+    plot_until_cancelled(driver, handler, *definition, options, drawing, progress, output);
     boxes.tell();
     if (interruption::received()) return interruption::interrupted();
     if (progress.write_failed()) {
@@ -342,11 +366,14 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     getrusage(RUSAGE_SELF, &usage);
     const double cpu = cpu_seconds() - cpu_before;
     const std::vector<std::string> lines = make_pictures(names, files, options.full_size, progress);
+    const std::vector<std::string> driver_files = other_files(names, files);
     commit(files);
     if (interruption::received()) return interruption::interrupted();
+    output.keep_folders();
     std::printf("plotted in    %.2f s (CPU %.2f s, peak memory %.0f MB)\n", elapsed.count(), cpu,
                 static_cast<double>(usage.ru_maxrss) / 1024);
-    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : lines) std::printf("%s\n", win32::escaped(line).c_str());
+    for (const std::string& file : driver_files) std::printf("driver file:  %s\n", win32::escaped(file).c_str());
     if (!names.to_folder && options.copies > 1) {
       std::printf("copies:       one copy is written to a file; %d are sent to a folder (a printer port)\n",
                   options.copies);
@@ -498,8 +525,7 @@ int main(int argc, char** argv) {
   run_options.plugin = program_folder() + "plotters/" PLUGIN_NAME ".nvd";
   Drawing drawing = draw_sample_sheet;
   interruption::install();
-  // A pipe whose reader left is a failed write, told as one, not a silent end.
-  signal(SIGPIPE, SIG_IGN);
+  file_commit_test::set_commit_hook(stop_at_commit_step);
   // What was printed stays printed when a signal ends the program.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   answer_message_boxes_on_the_terminal();

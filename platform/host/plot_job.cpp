@@ -14,7 +14,6 @@
 #include "win32/modules.h"
 #include "win32/resources.h"
 #include "win32/text.h"
-#include "win32/whole_file.h"
 #include "whole_number.h"
 
 namespace {
@@ -78,10 +77,28 @@ void set_items(VX_Custom_Configurations& items, const VX_Custom_Capabilities* la
 
 // Refuses, before anything is sent, a file of the plot that could not be
 // put under its name: a read-only one, one in a folder that takes no new
-// file. A device or a pipe is written as it comes.
-void check_writable(const std::filesystem::path& file, const char* what) {
-  const std::string refusal = win32::Whole_File::refusal(file.string());
+// file, another user's link. A device or a pipe is written as it comes.
+void check_writable(const std::shared_ptr<file_commit::Folder>& folder, const std::filesystem::path& file,
+                    const char* what) {
+  const std::string refusal = file_commit::Whole_File::refusal(folder, file.filename().string());
   if (!refusal.empty()) throw Plot_Error{std::string("the ") + what + " cannot be written: " + refusal};
+}
+
+bool is_stream(const std::filesystem::path& file) {
+  std::error_code none;
+  const auto type = std::filesystem::status(file, none).type();
+  return type == std::filesystem::file_type::character || type == std::filesystem::file_type::fifo;
+}
+
+// The output folder, made where missing and opened once.
+std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, file_commit::Made_Folders& made) {
+  std::string reason;
+  if (!made.make(names.folder.string(), reason)) {
+    throw Plot_Error{"--output: the folder " + names.folder.string() + " cannot be made: " + reason};
+  }
+  std::shared_ptr<file_commit::Folder> folder = file_commit::Folder::open(names.folder.string(), reason);
+  if (!folder) throw Plot_Error{"--output: " + reason};
+  return folder;
 }
 
 // The model's capability file, where the definition reads it: in the
@@ -225,23 +242,28 @@ Output_Names output_names(const Plot_Options& options) {
   return names;
 }
 
-Output_Names plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
-                  VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
-                  Terminal_Progress* progress, win32::File_Set& files) {
-  const Output_Names names = output_names(options);
-  std::error_code refused;
-  std::filesystem::create_directories(names.folder, refused);
-  if (refused) {
-    throw Plot_Error{"--output: the folder " + names.folder.string() + " cannot be made: " + refused.message()};
-  }
-  check_writable(names.printer_data, "printer data");
+Plot_Output::Plot_Output(const Plot_Options& options)
+    : m_names(output_names(options)),
+      m_stream(!m_names.to_folder && is_stream(m_names.printer_data)),
+      m_files(output_folder(m_names, m_made)) {
+  const std::shared_ptr<file_commit::Folder>& folder = m_files.folder();
+  check_writable(folder, m_names.printer_data, "printer data");
+  if (m_stream) return;  // nothing is made beside a device or a pipe
+  file_commit::recover(*folder);
   // A folder gets a job for each copy, a file one.
+  const int jobs = m_names.to_folder ? std::max(options.copies, 1) : 1;
+  for (int job = 1; job <= jobs; ++job) check_writable(folder, m_names.picture(job, 1), "picture");
+  check_writable(folder, m_names.summary(), "summary");
+}
+
+void plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+          VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
+          Terminal_Progress* progress, Plot_Output& output) {
+  const Output_Names& names = output.names();
   const int jobs = names.to_folder ? std::max(options.copies, 1) : 1;
-  for (int job = 1; job <= jobs; ++job) check_writable(names.picture(job, 1), "picture");
-  check_writable(names.summary(), "summary");
   const auto product = definition.get_shoebox()->get_product_shoebox();
   product->set_progress(progress);
-  product->set_output_files(&files);
+  product->set_output_files(&output.files());
 
   std::unique_ptr<VX_Plotter_Device_Data> device(driver.create_device());
   if (!device) throw Plot_Error{"the driver made no device"};
@@ -262,9 +284,8 @@ Output_Names plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_
     // The output object only says that it cannot be used; which file, and
     // why, is the host's to tell.
     if (std::u16string(error.second_text()) != u"m_plotter_io") throw;
-    const win32::Whole_File probe(names.printer_data.string());  // a pipe, say, that nothing reads now
+    const file_commit::Whole_File probe(output.files().folder(), names.printer_data.filename().string());  // a pipe, say, that nothing reads now
     if (probe.ok()) throw;
     throw Plot_Error{"the printer data cannot be written: " + probe.error()};
   }
-  return names;
 }

@@ -14,7 +14,8 @@
 #include "nivra/plotter_device_data.h"
 #include "plotter_driver.h"
 #include "terminal_progress.h"
-#include "win32/whole_file.h"
+#include "file_commit/file_set.h"
+#include "file_commit/made_folders.h"
 
 struct Plot_Options {
   std::string media = "A4_Roll_Paper_Portrait";
@@ -49,6 +50,27 @@ struct Output_Names {
 };
 Output_Names output_names(const Plot_Options& options);
 
+// Where a plot's files go, made ready before anything is sent: the folder is
+// made where missing and opened once (every file of the plot is made through
+// that descriptor), a commit that an earlier run left part way is finished,
+// and a file that could not be written is refused. The folders made for the
+// plot go again when it ends without its files, unless kept.
+class Plot_Output {
+ public:
+  explicit Plot_Output(const Plot_Options& options);
+  const Output_Names& names() const { return m_names; }
+  file_commit::File_Set& files() { return m_files; }
+  // Whether the printer data go to a device or a pipe, which has no pictures or summary.
+  bool stream() const { return m_stream; }
+  void keep_folders() { m_made.keep(); }
+
+ private:
+  Output_Names m_names;
+  bool m_stream = false;
+  file_commit::Made_Folders m_made;
+  file_commit::File_Set m_files;
+};
+
 using Drawing = std::function<void(VX_Plotter_Device_Data& device)>;
 
 // The definition of the driver's model with its capabilities loaded.
@@ -57,11 +79,10 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
 // Applies the options to the definition's configuration and shoebox.
 void configure(VX_Plotter_Definition& definition, const Plot_Options& options);
 // Runs one picture through a new device, told to the progress object, when
-// there is one, as it goes. Files that could not be written are refused
-// before the device starts. The printer data go into `files`, for the
-// caller to put under their names with the pictures.
-Output_Names plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
-                  VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
-                  Terminal_Progress* progress, win32::File_Set& files);
+// there is one, as it goes. The printer data go into the output's files,
+// for the caller to put under their names with the pictures.
+void plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
+          VX_Plotter_Definition& definition, const Plot_Options& options, const Drawing& draw,
+          Terminal_Progress* progress, Plot_Output& output);
 // A VX_Exception as one line, while the driver's language resources are loaded.
 std::string describe(const VX_Exception& error);

@@ -15,7 +15,7 @@ void on_error(png_structp png, png_const_charp message) {
 void on_warning(png_structp, png_const_charp) {}
 
 void write_data(png_structp png, png_bytep data, png_size_t size) {
-  if (!static_cast<win32::Whole_File*>(png_get_io_ptr(png))->write(data, size)) png_error(png, "the file could not be written");
+  if (!static_cast<file_commit::Whole_File*>(png_get_io_ptr(png))->write(data, size)) png_error(png, "the file could not be written");
 }
 
 void flush_data(png_structp) {}
@@ -49,10 +49,13 @@ bool Writer::fail_with_error(std::string reason) {  // a copy: the file holding 
   return false;
 }
 
-bool Writer::open(const std::string& path, std::uint32_t width, std::uint32_t height) {
+bool Writer::open(const std::string& path, std::uint32_t width, std::uint32_t height, file_commit::File_Set* into) {
   path_ = path;
+  into_ = into;
   if (width == 0 || height == 0) return fail("a picture needs at least one pixel");
-  file_ = std::make_unique<win32::Whole_File>(path);
+  std::string folder, name;
+  file_commit::split_path(path, folder, name);
+  file_ = into ? into->make(name) : std::make_unique<file_commit::Whole_File>(path);
   if (!file_->ok()) return fail_with_file();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_, on_error, on_warning);
   png_ = png;
@@ -80,13 +83,13 @@ bool Writer::write_row(const std::uint8_t* row) {
   return true;
 }
 
-bool Writer::finish(win32::File_Set* into) {
+bool Writer::finish() {
   auto png = static_cast<png_structp>(png_);
   if (!png) return false;
   if (setjmp(png_jmpbuf(png))) return fail_writing();
   png_write_end(png, nullptr);
-  if (into) {
-    if (!into->add(std::move(file_))) return fail_with_error(into->error());
+  if (into_) {
+    if (!into_->add(std::move(file_))) return fail_with_error(into_->error());
   } else if (!file_->commit()) {
     return fail_with_file();
   }

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "win32/whole_file.h"
+#include "file_commit/file_set.h"
+#include "file_commit/whole_file.h"
 
 namespace png {
 
@@ -19,14 +20,16 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  // Creates the file and writes the picture's header.
-  bool open(const std::string& path, std::uint32_t width, std::uint32_t height);
+  // Creates the file and writes the picture's header; given `into`, a set
+  // whose folder holds the file, the file is made there and left there.
+  bool open(const std::string& path, std::uint32_t width, std::uint32_t height,
+            file_commit::File_Set* into = nullptr);
   // One row of `width` pixels of 3 bytes (red, green, blue). Does nothing
   // after a failure.
   bool write_row(const std::uint8_t* row);
-  // Ends the picture and puts it under its name, or, given `into`, leaves
-  // the whole file there; false when any step failed.
-  bool finish(win32::File_Set* into = nullptr);
+  // Ends the picture and puts it under its name, or leaves the whole file
+  // in the set it was opened into; false when any step failed.
+  bool finish();
   // What failed, with the file's path.
   const std::string& error() const { return error_; }
 
@@ -39,7 +42,8 @@ class Writer {
 
   std::string path_;
   std::string error_;
-  std::unique_ptr<win32::Whole_File> file_;  // named only once finished
+  std::unique_ptr<file_commit::Whole_File> file_;  // named only once finished
+  file_commit::File_Set* into_ = nullptr;
   void* png_ = nullptr;   // png_structp
   void* info_ = nullptr;  // png_infop
 };

@@ -42,6 +42,9 @@ constexpr const char16_t* kNotSet =
 constexpr const char16_t* kFolderRefused = u"The selected folder cannot be used for export.";
 constexpr const char16_t* kNoWorkingFile =
     u"There is no definition file to export: its folder could not be found, or its path is too long.";
+constexpr const char16_t* kNoFileToImportInto =
+    u"There is no definition file to write the imported settings to: its folder could not be found, or its path is "
+    u"too long.";
 constexpr const char16_t* kWorkingFile = u"You cannot import the selected file.";
 constexpr const char16_t* kWrongName = u"You cannot import this kind of file.";
 constexpr const char16_t* kUnreadable = u"The selected file cannot be read.";
@@ -379,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Import, Import_After_An_Unreadable_Opening, testing::Bo
 
 // Without a working file (the plug-in's path did not fit) there is nothing
 // to export: Export says why and asks for no folder. Import still loads the
-// records and shows them, and reports that it could not keep them on disk.
-// Nothing is written anywhere.
+// records and shows them, and reports why it could not keep them on disk, a
+// failed save. Nothing is written anywhere.
 TEST_F(Transfer_Test, WithoutAWorkingFileExportIsRefusedAndImportLoadsTheRecords) {
   std::filesystem::remove(settings_file());
   const auto chosen = elsewhere_.write("korva402517.px_", settings_text_with(0, 360, 0, kImported));
@@ -389,6 +392,7 @@ TEST_F(Transfer_Test, WithoutAWorkingFileExportIsRefusedAndImportLoadsTheRecords
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(current.path());
   win32_test::fail_module_file_name(1);
+  const DWORD failed = GetFailedSaveCount();
   session(paper_definition(360), [](CDlgCustomSettings& dialog, Dialog_Driver& driver) {
     ASSERT_EQ(u"", std::u16string(WorkingFile()));
     g_export_flag = 1;
@@ -404,7 +408,8 @@ TEST_F(Transfer_Test, WithoutAWorkingFileExportIsRefusedAndImportLoadsTheRecords
     driver.ok();
   });
   std::filesystem::current_path(before);
-  EXPECT_EQ((std::vector<std::u16string>{kNoWorkingFile, kNotImported}), messages());
+  EXPECT_EQ((std::vector<std::u16string>{kNoWorkingFile, kNoFileToImportInto}), messages());
+  EXPECT_EQ(failed + 1, GetFailedSaveCount());
   EXPECT_EQ(1u, win32_test::file_dialogs().size());
   EXPECT_FALSE(std::filesystem::exists(settings_file()));
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(elsewhere_.path()), {}));

@@ -134,10 +134,10 @@ class End_To_End : public testing::Test {
     if (options.output == "out") options.output = dir_.path() / "port";
     VX_Smart_Pointer<VX_Plotter_Definition> definition = load_model(*driver_, handler_);
     configure(*definition, options);
-    win32::File_Set files;
-    const Output_Names names = plot(*driver_, handler_, *definition, options, draw, nullptr, files);
-    EXPECT_TRUE(files.commit()) << files.error();
-    return names;
+    Plot_Output output(options);
+    plot(*driver_, handler_, *definition, options, draw, nullptr, output);
+    EXPECT_TRUE(output.files().commit()) << output.files().error();
+    return output.names();
   }
   int engine_loads() {
     return win32_test::module_counts((StagedPlugin::stage() / "drv" / "KX_ENG01.DLL").string()).loads;

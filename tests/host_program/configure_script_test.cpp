@@ -15,6 +15,7 @@
 #include "command.h"
 #include "staged_plugin.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -258,6 +259,69 @@ TEST_F(Configure_Script, AFailedSaveStillPlotsAndThenFailsTheRun) {
     EXPECT_EQ(before, settings_text());
   }
 }
+
+// A settings file there at the opening that could not be read may be
+// intact: OK keeps it and says so, which is a save that failed.
+struct Unread_File {
+  const char* name;
+  void (*plant)(const std::filesystem::path& file);
+  bool (*kept)(const std::filesystem::path& file);  // after the run, as the tests' own user
+  bool as_user;  // unreadable to anyone but root
+};
+void PrintTo(const Unread_File& value, std::ostream* out) { *out << value.name; }
+
+const std::string kUserSettings = "<korva>the user's settings</korva>";
+
+class Unread_Files : public Configure_Script, public testing::WithParamInterface<Unread_File> {};
+
+TEST_P(Unread_Files, AreKeptByOkAndFailTheRun) {
+  std::filesystem::create_directories(settings_file().parent_path());
+  GetParam().plant(settings_file());
+  const std::filesystem::path script = staged_.dir().write("script.txt", "answer message ok\nanswer message ok\nok\n");
+  const std::string not_read = "\nmessage \"Custom Properties Error\" \"The definition file could not be read when "
+                               "Custom Properties opened, so it was not updated:\\n" +
+                               settings_file().string() + "\"\n";
+  const std::string last =
+      "dialog: OK\nnivra-plot: the settings were not all saved (the dialog's messages say which)\n";
+  const auto run = [&] {
+    const Command_Result result = run_command(command_line(script));
+    EXPECT_EQ(1, result.status) << result.out;
+    EXPECT_NE(std::string::npos, result.out.find(not_read)) << result.out;
+    EXPECT_EQ(last, result.out.substr(result.out.size() - std::min(result.out.size(), last.size()))) << result.out;
+  };
+  if (GetParam().as_user) {
+    unprivileged::give(staged_.dir().path());
+    unprivileged::run_program(StagedPlugin::stage() / "nivra-plot", run);
+  } else {
+    run();
+  }
+  EXPECT_TRUE(GetParam().kept(settings_file()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configure_Script, Unread_Files,
+    testing::Values(
+        Unread_File{"LargerThanTheStore",
+                    [](const auto& file) { std::ofstream(file) << kUserSettings << std::string(1 << 16, ' '); },
+                    [](const auto& file) { return file_text(file) == kUserSettings + std::string(1 << 16, ' '); },
+                    false},
+        Unread_File{"AFolder", [](const auto& file) { std::filesystem::create_directory(file); },
+                    [](const auto& file) {
+                      return std::filesystem::is_directory(file) && std::filesystem::is_empty(file);
+                    },
+                    false},
+        Unread_File{"WriteOnly",
+                    [](const auto& file) {
+                      std::ofstream(file) << kUserSettings;
+                      std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+                    },
+                    [](const auto& file) {
+                      std::filesystem::permissions(file, std::filesystem::perms::owner_read,
+                                                   std::filesystem::perm_options::add);
+                      return file_text(file) == kUserSettings;
+                    },
+                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Configure_Script, APlotAfterCancelIsAsWithoutTheDialog) {
   const auto plain = staged_.dir().path() / "plain";

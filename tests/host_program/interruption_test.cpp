@@ -20,7 +20,8 @@
 #include "temp_dir.h"
 #include "terminal_progress.h"
 #include "win32/test_hooks.h"
-#include "win32/whole_file.h"
+#include "file_commit/test_hooks.h"
+#include "file_commit/whole_file.h"
 
 namespace {
 
@@ -198,8 +199,8 @@ TEST_P(Handler_Cases, LeaveAtOnceWithoutTemporaries) {
         std::optional<interruption::Plot_Running> running;
         if (GetParam().plot_running) running.emplace();
         // Under a name, as where the file system has no files without one.
-        win32_test::use_unnamed_temporaries(false);
-        win32::Whole_File file((dir.path() / "page.png").string());
+        file_commit_test::use_unnamed_temporaries(false);
+        file_commit::Whole_File file((dir.path() / "page.png").string());
         file.write("partly", 6);
         if (temporaries_in(dir.path()).size() != 1) std::exit(2);
         for (int signal : GetParam().signals) raise(signal);

@@ -141,13 +141,16 @@ INSTANTIATE_TEST_SUITE_P(Settings_File, Unreadable_Files, testing::Bool(),
                          });
 
 // The defaults in memory must not replace a file that may be intact; the
-// next start-up that reads it lifts that.
+// next start-up that reads it lifts that. Keeping it is a failed save, for
+// the system as for the user.
 TEST_F(Settings_Start_Up, AFileThatCannotBeReadIsNotSavedOverUntilTheNextStartUp) {
   write_text(settings_file(), user_text());
   win32_test::fail_file_reads(1);
   StartSettingsFile(kOwner);
   win32_test::clear_message_boxes();
+  const DWORD failed = GetFailedSaveCount();
   SaveSettingsText(kOwner);
+  EXPECT_EQ(failed + 1, GetFailedSaveCount());
   EXPECT_EQ(user_text(), read_text(settings_file()));
   ASSERT_EQ(1u, win32_test::message_boxes().size());
   EXPECT_EQ(u"The definition file could not be read when Custom Properties opened, so it was not updated:\n" +
@@ -161,8 +164,23 @@ TEST_F(Settings_Start_Up, AFileThatCannotBeReadIsNotSavedOverUntilTheNextStartUp
   win32_test::clear_message_boxes();
   SaveSettingsText(kOwner);
   EXPECT_TRUE(win32_test::message_boxes().empty());
+  EXPECT_EQ(failed + 1, GetFailedSaveCount());
   EXPECT_EQ(std::string(g_settings_text), read_text(settings_file()));
   EXPECT_NE(user_text(), read_text(settings_file()));
+}
+
+// There is nothing left to keep: the save makes the file.
+TEST_F(Settings_Start_Up, AFileThatCannotBeReadAndHasGoneSinceIsMadeAnew) {
+  write_text(settings_file(), user_text());
+  win32_test::fail_file_reads(1);
+  StartSettingsFile(kOwner);
+  win32_test::clear_message_boxes();
+  std::filesystem::remove(settings_file());
+  const DWORD failed = GetFailedSaveCount();
+  SaveSettingsText(kOwner);
+  EXPECT_TRUE(win32_test::message_boxes().empty());
+  EXPECT_EQ(failed, GetFailedSaveCount());
+  EXPECT_EQ(default_settings_text(), read_text(settings_file()));
 }
 
 // A write of the default text that does not reach the disk: the message

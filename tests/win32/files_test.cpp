@@ -200,4 +200,56 @@ TEST_F(Files, TheTemporaryFolderEndsWithASeparatorAndAsksForRoomWhenCut) {
   EXPECT_EQ(14u, GetTempPathW(15, buffer));
 }
 
+// A save that does not write its file is counted, a refusal too; one that
+// writes it is not. "file.txt" holds "kept"; "new.txt" is not there.
+struct Counted_Save {
+  const char* name;
+  BOOL (*save)(const std::filesystem::path& dir);
+  DWORD error;  // ERROR_SUCCESS for a save that writes its file
+};
+
+void PrintTo(const Counted_Save& value, std::ostream* out) { *out << value.name; }
+
+class Counted_Saves : public Files, public testing::WithParamInterface<Counted_Save> {};
+
+TEST_P(Counted_Saves, CountOnlyWhenTheFileIsNotWritten) {
+  const Counted_Save& c = GetParam();
+  const DWORD before = GetFailedSaveCount();
+  const BOOL saved = c.save(dir_.path());
+  EXPECT_EQ(c.error == ERROR_SUCCESS, saved != FALSE);
+  if (!saved) EXPECT_EQ(c.error, GetLastError());
+  EXPECT_EQ(before + (saved ? 0 : 1), GetFailedSaveCount());
+  if (!saved) EXPECT_EQ("kept", content(file_));
+}
+
+BOOL write(const std::filesystem::path& file, BOOL fail_if_exists) {
+  return WriteWholeFileW(wide(file).c_str(), "new", 3, fail_if_exists);
+}
+BOOL copy(const std::filesystem::path& from, const std::filesystem::path& to, BOOL fail_if_exists) {
+  return CopyFileW(wide(from).c_str(), wide(to).c_str(), fail_if_exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Counted_Saves,
+    testing::Values(
+        Counted_Save{"WriteOverAFile", [](const auto& dir) { return write(dir / "file.txt", FALSE); }, ERROR_SUCCESS},
+        Counted_Save{"WriteOfANewFileKeepingAnyThere",
+                     [](const auto& dir) { return write(dir / "new.txt", TRUE); }, ERROR_SUCCESS},
+        Counted_Save{"WriteKeepingTheFileThere", [](const auto& dir) { return write(dir / "file.txt", TRUE); },
+                     ERROR_FILE_EXISTS},
+        Counted_Save{"WriteOverAReadOnlyFile",
+                     [](const auto& dir) {
+                       std::filesystem::permissions(dir / "file.txt", std::filesystem::perms::owner_read);
+                       return write(dir / "file.txt", FALSE);
+                     },
+                     ERROR_ACCESS_DENIED},
+        Counted_Save{"CopyToANewFile", [](const auto& dir) { return copy(dir / "file.txt", dir / "new.txt", TRUE); },
+                     ERROR_SUCCESS},
+        Counted_Save{"CopyKeepingTheFileThere",
+                     [](const auto& dir) { return copy(dir / "file.txt", dir / "file.txt", TRUE); }, ERROR_FILE_EXISTS},
+        Counted_Save{"CopyOfAMissingFile",
+                     [](const auto& dir) { return copy(dir / "gone.txt", dir / "file.txt", FALSE); },
+                     ERROR_FILE_NOT_FOUND}),
+    [](const testing::TestParamInfo<Counted_Save>& info) { return std::string(info.param.name); });
+
 }  // namespace

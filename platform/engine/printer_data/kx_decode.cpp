@@ -11,28 +11,18 @@
 #include <string>
 
 #include "printer_data.h"
-#include "win32/whole_file.h"
+#include "file_commit/removal_list.h"
+#include "file_commit/signals.h"
 
 namespace {
 
-// Ctrl-C or SIGTERM leaves no half-written picture behind.
+// A signal leaves no half-written picture behind.
 void on_signal(int number) {
-  win32::remove_temporary_files();
+  file_commit::remove_listed();
   constexpr char kLine[] = "kx-decode: interrupted\n";
   const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   static_cast<void>(written);  // nothing is left to tell of a failure
   _exit(128 + number);
-}
-
-// Except for a signal that the program was started to ignore.
-void install_signal_handlers() {
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  for (int number : {SIGINT, SIGTERM}) {
-    struct sigaction old {};
-    if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
-  }
 }
 
 // Exit status once everything is written: a summary that could not be
@@ -102,8 +92,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kx-decode: the %s is empty\n", i == 1 ? "printer-data file name" : "picture prefix");
     return 2;
   }
-  install_signal_handlers();
-  signal(SIGPIPE, SIG_IGN);                   // a reader that left is a failed write, told as one
+  file_commit::install_handler(on_signal);  // a reader that left is a failed write, told as one
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // what was printed stays printed at a signal
   try {
     return decode_file(argc, argv);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace win32 {
+namespace file_commit {
 class File_Set;
 }
 
@@ -103,9 +103,9 @@ void render(const Page& page, Row_Function row);
 // row of the picture how many of how many are written.
 using Rows_Written = std::function<void(std::int32_t done, std::int32_t rows)>;
 bool write_png(const std::string& path, const Page& page, std::string& error, std::int32_t factor = 1,
-               const Rows_Written& rows_written = nullptr, win32::File_Set* into = nullptr);
+               const Rows_Written& rows_written = nullptr, file_commit::File_Set* into = nullptr);
 bool write_summary(const std::string& path, const Stream& stream, std::string& error,
-                   win32::File_Set* into = nullptr);
+                   file_commit::File_Set* into = nullptr);
 // The host program's pictures fit within this many pixels unless asked for full size.
 inline constexpr std::int32_t kPreviewSide = 3000;
 

@@ -4,7 +4,7 @@
 #include "plotcfg_hooks.h"
 #include "win32/crt.h"
 #include "win32/modules.h"
-#include "win32/whole_file.h"
+#include "file_commit/file_set.h"
 
 namespace {
 
@@ -18,6 +18,12 @@ std::string output_file(const VX_String& output_name) {
   if (name[0] != 0) return path;
   if (!path.empty() && path.back() != '/') path += '/';
   return path + VX_Plotter_IO::port_file_name;
+}
+
+std::string file_name(const std::string& path) {
+  std::string folder, name;
+  file_commit::split_path(path, folder, name);
+  return name;
 }
 
 // The product shoebox of the definition: the output name and the progress object.
@@ -47,7 +53,9 @@ bool VX_Plotter_IO::begin_job(const VX_Document_Info*) {
   if (!product || product->get_output_name().empty()) return false;
   m_path = output_file(product->get_output_name());
   m_cut_short = false;
-  auto file = std::make_unique<win32::Whole_File>(m_path);
+  // In the host's set, the file is made through the folder it opened.
+  const file_commit::File_Set* files = product->get_output_files();
+  auto file = files && files->folder() ? files->make(file_name(m_path)) : std::make_unique<file_commit::Whole_File>(m_path);
   if (!file->ok()) return false;
   m_file = std::move(file);
   return true;
@@ -59,14 +67,14 @@ bool VX_Plotter_IO::is_usable() const { return m_file != nullptr && !nivra_plotc
 // fails loses the job as such a write would, and is reported the same way.
 void VX_Plotter_IO::end_job() {
   if (!m_file) return;
-  std::unique_ptr<win32::Whole_File> file = std::move(m_file);
+  std::unique_ptr<file_commit::Whole_File> file = std::move(m_file);
   VX_Progress* progress = progress_of(m_definition);
   if (m_cut_short || (progress && progress->cancelled())) {
     file->abandon();
     return;
   }
   const auto product = product_of(m_definition);
-  win32::File_Set* files = product ? product->get_output_files() : nullptr;
+  file_commit::File_Set* files = product ? product->get_output_files() : nullptr;
   if (!(files ? files->add(std::move(file)) : file->commit()) && progress) {
     progress->output_failed((files ? files->error() : file->error()).c_str());
     progress->status(2);

@@ -22,7 +22,7 @@ void VX_Planora_Shoebox::set_output_name(const char16_t* name) { m_output_name =
 
 void VX_Planora_Shoebox::set_progress(VX_Progress* progress) { m_progress = progress; }
 
-void VX_Planora_Shoebox::set_output_files(win32::File_Set* files) { m_output_files = files; }
+void VX_Planora_Shoebox::set_output_files(file_commit::File_Set* files) { m_output_files = files; }
 
 VX_Shoebox::VX_Shoebox(const VX_Shoebox& other)
     : VX_Object(other), m_product(nivra_plotcfg::clone_part(other.m_product.get())) {}

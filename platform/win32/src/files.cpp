@@ -12,11 +12,11 @@
 #include <mutex>
 #include <set>
 
-#include "disk_space.h"
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
-#include "win32/whole_file.h"
+#include "file_commit/test_hooks.h"
+#include "file_commit/whole_file.h"
 
 namespace {
 
@@ -37,8 +37,6 @@ std::set<FileRecord*>& open_files() {
 
 int read_failures = 0;
 std::atomic<int> failed_replacements{0};
-std::atomic<bool> unnamed{true};
-std::size_t disk_space = win32_test::kUnlimitedDiskSpace;
 std::u16string temp_path_override;
 
 FileRecord* find(HANDLE file) {
@@ -67,6 +65,11 @@ DWORD error_of(int error, bool creating) {
 }
 
 bool read_only(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
+
+bool exists(LPCWSTR name) {
+  struct stat status {};
+  return stat(win32::native_path(name).c_str(), &status) == 0;
+}
 
 // Share modes as locks on single bytes far beyond any data: a handle holds a
 // shared lock on the byte of each access it uses and of each access it denies
@@ -111,13 +114,6 @@ bool take_share_locks(int fd, DWORD access, DWORD share) {
   return true;
 }
 
-// Called with the files' lock held.
-std::size_t claim_room(std::size_t wanted) {
-  const std::size_t room = disk_space < wanted ? disk_space : wanted;
-  if (disk_space != win32_test::kUnlimitedDiskSpace) disk_space -= room;
-  return room;
-}
-
 // Whether an existing file under `name` may be replaced: it opens for writing
 // as CreateFileW opens it (not read-only, no handle denying writes). A
 // missing file may be made.
@@ -134,7 +130,7 @@ BOOL replace_failed(DWORD error) {
   return fail(error, FALSE);
 }
 
-BOOL replace_failed(const win32::Whole_File& file) { return replace_failed(error_of(file.error_code(), true)); }
+BOOL replace_failed(const file_commit::Whole_File& file) { return replace_failed(error_of(file.error_code(), true)); }
 
 HANDLE refuse_open(int fd, DWORD error) {
   close(fd);
@@ -195,7 +191,7 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, LPDWORD written, OVERL
   FileRecord* record = find(file);
   if (!record) return fail(ERROR_INVALID_HANDLE, FALSE);
   if (!(record->access & GENERIC_WRITE) || (!data && to_write)) return fail(ERROR_ACCESS_DENIED, FALSE);
-  const auto room = static_cast<DWORD>(claim_room(to_write));
+  const auto room = static_cast<DWORD>(file_commit_test::claim_disk_space(to_write));
   DWORD done = 0;
   while (done < room) {
     const ssize_t n = write(record->fd, static_cast<const char*>(data) + done, room - done);
@@ -252,21 +248,21 @@ BOOL DeleteFileW(LPCWSTR name) {
 }
 
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
-  if (!from || !to) return fail(ERROR_INVALID_PARAMETER, FALSE);
+  if (!from || !to) return replace_failed(ERROR_INVALID_PARAMETER);
   HANDLE source =
       CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (source == INVALID_HANDLE_VALUE) return FALSE;
-  struct stat status{};
-  if (fail_if_exists && stat(win32::native_path(to).c_str(), &status) == 0) {
+  if (source == INVALID_HANDLE_VALUE) return replace_failed(GetLastError());
+  if (fail_if_exists && exists(to)) {
     CloseHandle(source);
-    return fail(ERROR_FILE_EXISTS, FALSE);
+    return replace_failed(ERROR_FILE_EXISTS);
   }
   if (!may_replace(to)) {
     const DWORD error = GetLastError();
     CloseHandle(source);
     return replace_failed(error);
   }
-  win32::Whole_File target(win32::native_path(to));
+  // Where OK may rewrite the settings file in place, so may an Import's copy over it.
+  file_commit::Whole_File target(win32::native_path(to), {file_commit::Whole_File::In_Place::allowed});
   char buffer[65536];
   DWORD read = 0;
   BOOL copied = TRUE;
@@ -279,14 +275,17 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
   return target.commit() ? TRUE : replace_failed(target);
 }
 
-BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size) {
-  if (!name || (!data && size)) return fail(ERROR_INVALID_PARAMETER, FALSE);
+BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size, BOOL fail_if_exists) {
+  if (!name || (!data && size)) return replace_failed(ERROR_INVALID_PARAMETER);
+  if (fail_if_exists && exists(name)) return replace_failed(ERROR_FILE_EXISTS);
   if (!may_replace(name)) return replace_failed(GetLastError());
   // A settings file is small and written from memory: where its folder takes
   // no new file it may still be rewritten in place, safely.
-  win32::Whole_File file(win32::native_path(name), win32::Whole_File::In_Place::allowed);
+  file_commit::Whole_File file(win32::native_path(name), {file_commit::Whole_File::In_Place::allowed});
   return file.write(data, size) && file.commit() ? TRUE : replace_failed(file);
 }
+
+DWORD GetFailedSaveCount() { return static_cast<DWORD>(failed_replacements.load()); }
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
   std::u16string path = temp_path_override;
@@ -301,17 +300,6 @@ DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
   return static_cast<DWORD>(path.size());
 }
 
-namespace win32_detail {
-
-std::size_t claim_disk_space(std::size_t wanted) {
-  std::lock_guard<std::mutex> lock(files_mutex());
-  return claim_room(wanted);
-}
-
-bool unnamed_temporaries() { return unnamed.load(); }
-
-}  // namespace win32_detail
-
 namespace win32_test {
 
 void fail_file_reads(int count) {
@@ -319,15 +307,9 @@ void fail_file_reads(int count) {
   read_failures = count;
 }
 
-void set_disk_space(std::size_t bytes) {
-  std::lock_guard<std::mutex> lock(files_mutex());
-  disk_space = bytes;
-}
+void set_disk_space(std::size_t bytes) { file_commit_test::set_disk_space(bytes); }
 
 void set_temp_path(const std::u16string& path) { temp_path_override = path; }
 
-int failed_file_replacements() { return failed_replacements.load(); }
-
-void use_unnamed_temporaries(bool use) { unnamed.store(use); }
 
 }  // namespace win32_test

@@ -17,7 +17,7 @@
 #include "win32/types.h"
 
 class VX_Plotter_Definition;
-namespace win32 {
+namespace file_commit {
 class Whole_File;
 }
 
@@ -59,7 +59,7 @@ class VX_Plotter_IO : public VX_Object {
  private:
   VX_Smart_Pointer<VX_Error_Handler> m_error_handler;
   const VX_Plotter_Definition* m_definition = nullptr;
-  std::unique_ptr<win32::Whole_File> m_file;
+  std::unique_ptr<file_commit::Whole_File> m_file;
   bool m_cut_short = false;  // a write of this job took less than it was given
   std::string m_path;
 };

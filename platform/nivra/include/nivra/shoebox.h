@@ -6,7 +6,7 @@
 #include "nivra/smart_pointer.h"
 #include "nivra/string.h"
 
-namespace win32 {
+namespace file_commit {
 class File_Set;
 }
 
@@ -39,14 +39,14 @@ class VX_Planora_Shoebox : public VX_Object {
   // Host side, not owned: where the output object leaves a finished job, for
   // the host to put under its name with the files made from it. Without
   // one, the output object puts each job under its name itself.
-  virtual void set_output_files(win32::File_Set* files);
-  win32::File_Set* get_output_files() const { return m_output_files; }
+  virtual void set_output_files(file_commit::File_Set* files);
+  file_commit::File_Set* get_output_files() const { return m_output_files; }
 
  private:
   VX_String m_path;
   VX_String m_output_name;
   VX_Progress* m_progress = nullptr;
-  win32::File_Set* m_output_files = nullptr;
+  file_commit::File_Set* m_output_files = nullptr;
 };
 
 class VX_Shoebox : public VX_Object {

@@ -53,11 +53,16 @@ BOOL DeleteFileW(LPCWSTR name);
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);
 // Makes the file `name` hold exactly `size` bytes of `data`, through a
 // temporary file that replaces it only once it is written whole (see
-// win32/whole_file.h; the name's links are followed to the real file). An
-// existing file that CreateFileW could not open for writing (read-only, or
-// held by a handle that denies writing) is refused with that error and left
-// as it is; so is everything on any other failure.
-BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size);
+// file_commit/whole_file.h; the name's links of the user's own are followed to the real file). An
+// existing file is refused with ERROR_FILE_EXISTS when `fail_if_exists` is
+// set, and one that CreateFileW could not open for writing (read-only, or
+// held by a handle that denies writing) with that error; either is left as
+// it is, and so is everything on any other failure.
+BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size, BOOL fail_if_exists = FALSE);
+// How many saves of whole files failed in this process so far: the calls of
+// WriteWholeFileW and CopyFileW that did not write their file, refusals
+// included. A caller compares the count before and after its saves.
+DWORD GetFailedSaveCount();
 // The user's temporary folder, ending with a separator. Its length, or, when
 // the buffer is too small, the size it needs with the terminator.
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);

@@ -37,15 +37,10 @@ void fail_version_info(int count);
 void fail_file_reads(int count);
 // Lets later WriteFile calls place `bytes` more bytes in all; a write beyond
 // them stops short with ERROR_DISK_FULL, as on a full disk.
-inline constexpr std::size_t kUnlimitedDiskSpace = SIZE_MAX;
+inline constexpr std::size_t kUnlimitedDiskSpace = SIZE_MAX;  // as file_commit_test's
 void set_disk_space(std::size_t bytes);
 // Makes GetTempPathW report this folder (empty: the system's).
 void set_temp_path(const std::u16string& path);
-// How many files WriteWholeFileW and CopyFileW failed to write so far.
-int failed_file_replacements();
-// Whether whole files are written to temporaries without a name, where the
-// file system has them (the default), or under names, as elsewhere.
-void use_unnamed_temporaries(bool use);
 
 struct MessageBoxRecord {
   std::u16string text;

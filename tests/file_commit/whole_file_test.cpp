@@ -1,4 +1,7 @@
-#include "win32/whole_file.h"
+#include "file_commit/file_set.h"
+#include "file_commit/removal_list.h"
+#include "file_commit/test_hooks.h"
+#include "file_commit/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -34,7 +37,7 @@ std::string content(const fs::path& path) {
 }
 
 bool replace(const fs::path& path, const std::string& text, std::string* error = nullptr) {
-  win32::Whole_File file(path.string());
+  file_commit::Whole_File file(path.string());
   const bool done = file.write(text.data(), text.size()) && file.commit();
   if (error) *error = file.error();
   return done;
@@ -55,7 +58,7 @@ struct stat status_of(const fs::path& path) {
 
 class Whole_File_Test : public testing::Test {
  protected:
-  void TearDown() override { win32_test::set_disk_space(win32_test::kUnlimitedDiskSpace); }
+  void TearDown() override { file_commit_test::set_disk_space(file_commit_test::kUnlimitedDiskSpace); }
 
   TempDir dir_;
   fs::path file_ = dir_.path() / "settings.txt";
@@ -75,15 +78,15 @@ TEST_F(Whole_File_Test, MakesANewFileWithTheUsualModeAndLeavesNothingElse) {
 class Temporaries : public Whole_File_Test, public testing::WithParamInterface<bool> {
  protected:
   void TearDown() override {
-    win32_test::use_unnamed_temporaries(true);
+    file_commit_test::use_unnamed_temporaries(true);
     Whole_File_Test::TearDown();
   }
 };
 
 TEST_P(Temporaries, NothingChangesUntilTheCommit) {
-  win32_test::use_unnamed_temporaries(GetParam());
+  file_commit_test::use_unnamed_temporaries(GetParam());
   dir_.write("settings.txt", "old text");
-  win32::Whole_File file(file_.string());
+  file_commit::Whole_File file(file_.string());
   ASSERT_TRUE(file.write("new", 3));
   const std::string large(200000, 'x');  // beyond what is buffered
   ASSERT_TRUE(file.write(large.data(), large.size()));
@@ -102,7 +105,7 @@ TEST_F(Whole_File_Test, AKilledWriterLeavesOnlyTheOldFile) {
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
-    win32::Whole_File file(file_.string());
+    file_commit::Whole_File file(file_.string());
     const bool written = file.write("new text", 8) && file.finish();
     if (::write(ready[1], written ? "y" : "n", 1) != 1) _exit(1);
     pause();
@@ -120,11 +123,11 @@ TEST_F(Whole_File_Test, AKilledWriterLeavesOnlyTheOldFile) {
 }
 
 TEST_P(Temporaries, TheLiveOnesCanBeRemovedAtOnce) {
-  win32_test::use_unnamed_temporaries(GetParam());
+  file_commit_test::use_unnamed_temporaries(GetParam());
   dir_.write("settings.txt", "old text");
-  win32::Whole_File file(file_.string());
+  file_commit::Whole_File file(file_.string());
   ASSERT_TRUE(file.write("new", 3));
-  win32::remove_temporary_files();
+  file_commit::remove_listed();
   EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
   EXPECT_EQ(GetParam(), file.commit()) << "a named one is gone, an unnamed one is no one's to remove";
   EXPECT_EQ(GetParam() ? "new" : "old text", content(file_));
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Whole_File, Temporaries, testing::Bool(),
 TEST_F(Whole_File_Test, AnAbandonedFileLeavesTheOldOneAndNoTemporary) {
   dir_.write("settings.txt", "old text");
   {
-    win32::Whole_File file(file_.string());
+    file_commit::Whole_File file(file_.string());
     ASSERT_TRUE(file.write("new", 3));
   }
   EXPECT_EQ("old text", content(file_));
@@ -206,25 +209,38 @@ TEST_F(Whole_File_Test, ALinkToItselfIsAnErrorThatWritesNothing) {
   EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
 }
 
-// In a sticky folder that everyone may write, as /tmp, a link that another
-// user planted is not followed, as the system itself would not follow it.
-TEST_F(Whole_File_Test, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
+// A link that another user planted is not followed, wherever it stands: in
+// a sticky folder that everyone may write, as /tmp, or in a folder of that
+// user's own, which the system's rule for sticky folders does not reach.
+class Other_Users_Links : public Whole_File_Test, public testing::WithParamInterface<bool> {};
+
+TEST_P(Other_Users_Links, AreNotFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may plant a link of another user";
   const fs::path shared = dir_.path() / "shared";
   fs::create_directory(shared);
-  ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+  if (GetParam()) {
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+  } else {
+    ASSERT_EQ(0, chown(shared.c_str(), unprivileged::kUser, unprivileged::kGroup));
+  }
   const fs::path victim = dir_.write("victim.txt", "victim");
+  ASSERT_EQ(0, chmod(victim.c_str(), 0600));
   fs::create_symlink(victim, shared / "out.txt");
   ASSERT_EQ(0, lchown((shared / "out.txt").c_str(), unprivileged::kUser, unprivileged::kGroup));
   std::string error;
   EXPECT_FALSE(replace(shared / "out.txt", "new text", &error));
-  EXPECT_EQ((shared / "out.txt").string() + ": Permission denied", error);
+  EXPECT_EQ((shared / "out.txt").string() + ": a link that belongs to another user; it is not followed", error);
   EXPECT_EQ("victim", content(victim));
   EXPECT_EQ(std::vector<std::string>{"out.txt"}, names_in(shared));
   ASSERT_EQ(0, lchown((shared / "out.txt").c_str(), 0, 0));
   EXPECT_TRUE(replace(shared / "out.txt", "new text")) << "our own link is followed";
   EXPECT_EQ("new text", content(victim));
 }
+
+INSTANTIATE_TEST_SUITE_P(Whole_File, Other_Users_Links, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "InASharedStickyFolder" : "InThatUsersOwnFolder";
+                         });
 
 // What stands under the name, or around it, when the file cannot be made.
 struct Refusal {
@@ -265,13 +281,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"FullDiskAtOnce", "settings.txt",
                             [](const fs::path& file) {
                               old_text(file);
-                              win32_test::set_disk_space(0);
+                              file_commit_test::set_disk_space(0);
                             },
                             "No space left on device"},
                     Refusal{"FullDiskPartWay", "settings.txt",
                             [](const fs::path& file) {
                               old_text(file);
-                              win32_test::set_disk_space(3);
+                              file_commit_test::set_disk_space(3);
                             },
                             "No space left on device"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
@@ -282,9 +298,9 @@ TEST_F(Whole_File_Test, AFileSetIsCommittedWholeOrNotAtAll) {
   const std::vector<std::string> names = {"printer-port.prn", "page-1-1.png", "printer-data.txt"};
   for (const bool blocked : {false, true}) {
     for (const std::string& name : names) dir_.write(name, "old");
-    win32::File_Set set;
+    file_commit::File_Set set;
     for (const std::string& name : names) {
-      auto file = std::make_unique<win32::Whole_File>((dir_.path() / name).string());
+      auto file = std::make_unique<file_commit::Whole_File>((dir_.path() / name).string());
       ASSERT_TRUE(file->write(name.data(), name.size()));
       ASSERT_TRUE(set.add(std::move(file)));
     }
@@ -302,8 +318,8 @@ TEST_F(Whole_File_Test, AFileSetIsCommittedWholeOrNotAtAll) {
 TEST_F(Whole_File_Test, ADiscardedFileSetChangesNothing) {
   dir_.write("settings.txt", "old text");
   {
-    win32::File_Set set;
-    auto file = std::make_unique<win32::Whole_File>(file_.string());
+    file_commit::File_Set set;
+    auto file = std::make_unique<file_commit::Whole_File>(file_.string());
     ASSERT_TRUE(file->write("new", 3));
     ASSERT_TRUE(set.add(std::move(file)));
     EXPECT_GE(set.files().front()->descriptor(), 0) << "the content can be read back";
@@ -350,7 +366,7 @@ class In_Place : public Whole_File_Test {
     Whole_File_Test::TearDown();
   }
   static bool rewrite(const fs::path& path, const std::string& text, std::string* error = nullptr) {
-    win32::Whole_File file(path.string(), win32::Whole_File::In_Place::allowed);
+    file_commit::Whole_File file(path.string(), {file_commit::In_Place::allowed});
     const bool done = file.write(text.data(), text.size()) && file.commit();
     if (error) *error = file.error();
     return done;
@@ -392,7 +408,7 @@ TEST_F(In_Place, AWriteCutShortLeavesTheOldBytes) {
     EXPECT_EQ(file_.string() + ": File too large", error);
     EXPECT_EQ("a longer old text", content(file_));
 
-    win32_test::set_disk_space(5);
+    file_commit_test::set_disk_space(5);
     EXPECT_FALSE(rewrite(file_, "a new text of more bytes", &error));
     EXPECT_EQ(file_.string() + ": No space left on device", error);
     EXPECT_EQ("a longer old text", content(file_));
@@ -411,7 +427,7 @@ TEST_F(Whole_File_Test, APipeIsWrittenWhileReadAndRefusedWithoutAReader) {
   const fs::path pipe = dir_.path() / "port";
   ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
   {
-    win32::Whole_File unread(pipe.string());
+    file_commit::Whole_File unread(pipe.string());
     EXPECT_FALSE(unread.ok());
     EXPECT_EQ(pipe.string() + ": nothing reads from the pipe", unread.error());
   }
@@ -423,7 +439,7 @@ TEST_F(Whole_File_Test, APipeIsWrittenWhileReadAndRefusedWithoutAReader) {
   });
   bool written = false;
   for (int attempt = 0; attempt < 500 && !written; ++attempt) {  // until the reader has opened its end
-    win32::Whole_File file(pipe.string());
+    file_commit::Whole_File file(pipe.string());
     if (!file.ok()) {
       usleep(10000);
       continue;
@@ -505,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Wide_Refusal{"FullDisk", "settings.txt",
                                  [](const fs::path& file) {
                                    old_text(file);
-                                   win32_test::set_disk_space(2);
+                                   file_commit_test::set_disk_space(2);
                                  },
                                  ERROR_DISK_FULL}),
     [](const testing::TestParamInfo<Wide_Refusal>& info) { return info.param.name; });

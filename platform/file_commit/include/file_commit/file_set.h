@@ -1,0 +1,68 @@
+// Files that appear together or not at all. Each is finished as it is added;
+// commit() puts them all under their names with signals held, under the
+// folder's lock, so that of two runs into one folder the later set stands
+// whole. Before the first rename a journal naming every staged file and its
+// final name is flushed into the folder; it goes after the last rename. A
+// run that dies in between leaves the journal, and the next run into the
+// folder finishes it (recover()) before it does anything else there, so the
+// set is whole even across SIGKILL.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_commit/folder.h"
+#include "file_commit/whole_file.h"
+
+namespace file_commit {
+
+class File_Set {
+ public:
+  // A set without a folder of its own: its first file's folder holds the lock and journal.
+  File_Set() = default;
+  explicit File_Set(std::shared_ptr<Folder> folder) : m_folder(std::move(folder)) {}
+  ~File_Set();
+  File_Set(const File_Set&) = delete;
+  File_Set& operator=(const File_Set&) = delete;
+
+  const std::shared_ptr<Folder>& folder() const { return m_folder; }
+  // A new whole file `name` in the set's folder (a path, for a set without
+  // one), to be add()ed once written.
+  std::unique_ptr<Whole_File> make(const std::string& name, Whole_File::Options options = {}) const;
+  // Takes a file whose content is complete; false, keeping its reason, when
+  // it cannot be finished (the file is dropped then). Past a few files the
+  // set keeps no descriptor open: a file is given its name of its own and
+  // closed, so that any number of files fits the process's limit.
+  bool add(std::unique_ptr<Whole_File> file);
+  const std::vector<std::unique_ptr<Whole_File>>& files() const { return m_files; }
+  // The file added under `name` (as given to make() or the path's last part); null when none.
+  Whole_File* find(const std::string& name) const;
+
+  // Every file under its name. False when not: error() says why, and
+  // changed() whether some files were replaced all the same (error() then
+  // names the files that are new and those that are not).
+  bool commit();
+  bool changed() const { return m_changed; }
+  // Drops every file; nothing on disk changes.
+  void discard();
+  const std::string& error() const { return m_error; }
+
+ private:
+  std::shared_ptr<Folder> m_folder;
+  std::vector<std::unique_ptr<Whole_File>> m_files;
+  std::string m_error;
+  bool m_changed = false;
+};
+
+// Finishes, under the folder's lock, a commit that a process left part way
+// (its journal), then removes the temporaries that processes which are gone
+// left in the folder. A folder this user may not change is left alone.
+void recover(const Folder& folder);
+
+// Puts `files` under their names as File_Set::commit() does, with the lock
+// and journal in `home` (null: the first file's folder); `error` and
+// `changed` as there.
+bool commit_files(const std::vector<Whole_File*>& files, const Folder* home, std::string& error, bool& changed);
+
+}  // namespace file_commit

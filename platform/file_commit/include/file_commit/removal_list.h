@@ -1,0 +1,32 @@
+// What a signal removes: the named temporaries of whole files that this
+// process writes now, and the folders a run made and has not kept. The list
+// has no fixed size; remove_listed() may run in a signal handler.
+#pragma once
+
+#include <string>
+
+namespace file_commit {
+
+// Lists a name for removal while it lives: `name` relative to the open
+// folder `folder` (or a path, with AT_FDCWD), a file or an empty folder.
+class Removal {
+ public:
+  Removal() = default;
+  Removal(int folder, const std::string& name, bool is_folder = false);
+  ~Removal() { reset(); }
+  Removal(Removal&& other) noexcept;
+  Removal& operator=(Removal&& other) noexcept;
+  Removal(const Removal&) = delete;
+  Removal& operator=(const Removal&) = delete;
+  // Takes the name off the list; nothing is removed.
+  void reset();
+
+ private:
+  struct Entry* m_entry = nullptr;
+};
+
+// Removes every listed file, then every listed folder that is empty by then.
+// Safe in a signal handler.
+void remove_listed();
+
+}  // namespace file_commit

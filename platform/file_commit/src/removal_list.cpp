@@ -1,0 +1,88 @@
+#include "file_commit/removal_list.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace file_commit {
+
+// An entry is filled before it is marked listed, so that a signal handler
+// never reads half a name; entries are reused, never freed, so that the
+// handler may walk the list at any time.
+struct Entry {
+  enum State { kFree, kFilling, kListed };
+  std::atomic<int> state{kFilling};
+  int folder = AT_FDCWD;
+  bool is_folder = false;
+  char* name = nullptr;
+  std::size_t capacity = 0;
+  Entry* next = nullptr;  // set once, before the entry is published
+};
+
+namespace {
+
+std::atomic<Entry*> g_head{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<Entry*>::is_always_lock_free);
+
+// A free entry with room for `size` bytes, or a new one; marked filling.
+Entry* take_entry(std::size_t size) {
+  for (Entry* entry = g_head.load(); entry; entry = entry->next) {
+    int expected = Entry::kFree;
+    if (entry->capacity >= size && entry->state.compare_exchange_strong(expected, Entry::kFilling)) return entry;
+  }
+  auto* entry = new Entry;
+  entry->name = new char[size];
+  entry->capacity = size;
+  entry->next = g_head.load();
+  while (!g_head.compare_exchange_weak(entry->next, entry)) {
+  }
+  return entry;
+}
+
+}  // namespace
+
+Removal::Removal(int folder, const std::string& name, bool is_folder) {
+  Entry* entry = take_entry(name.size() + 1);
+  std::memcpy(entry->name, name.c_str(), name.size() + 1);
+  entry->folder = folder;
+  entry->is_folder = is_folder;
+  entry->state.store(Entry::kListed);
+  m_entry = entry;
+}
+
+Removal::Removal(Removal&& other) noexcept : m_entry(other.m_entry) { other.m_entry = nullptr; }
+
+Removal& Removal::operator=(Removal&& other) noexcept {
+  if (this != &other) {
+    reset();
+    m_entry = other.m_entry;
+    other.m_entry = nullptr;
+  }
+  return *this;
+}
+
+void Removal::reset() {
+  if (m_entry) m_entry->state.store(Entry::kFree);
+  m_entry = nullptr;
+}
+
+void remove_listed() {
+  for (Entry* entry = g_head.load(); entry; entry = entry->next) {
+    if (entry->state.load() == Entry::kListed && !entry->is_folder) unlinkat(entry->folder, entry->name, 0);
+  }
+  // A folder is listed after the one it is in; repeat while any goes.
+  for (bool removed = true; removed;) {
+    removed = false;
+    for (Entry* entry = g_head.load(); entry; entry = entry->next) {
+      if (entry->state.load() != Entry::kListed || !entry->is_folder) continue;
+      if (unlinkat(entry->folder, entry->name, AT_REMOVEDIR) == 0) {
+        entry->state.store(Entry::kFree);
+        removed = true;
+      }
+    }
+  }
+}
+
+}  // namespace file_commit
