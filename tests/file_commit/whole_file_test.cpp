@@ -4,6 +4,7 @@
 #include "file_commit/whole_file.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -412,6 +413,36 @@ TEST_F(In_Place, AWriteCutShortLeavesTheOldBytes) {
     EXPECT_FALSE(rewrite(file_, "a new text of more bytes", &error));
     EXPECT_EQ(file_.string() + ": No space left on device", error);
     EXPECT_EQ("a longer old text", content(file_));
+  });
+}
+
+// In-place saves of one file take turns through the folder's lock: one
+// never truncates a text that another wrote meanwhile.
+TEST_F(In_Place, SavesTakeTurns) {
+  unprivileged::run([&] {
+    std::string error;
+    const std::shared_ptr<file_commit::Folder> folder = file_commit::Folder::open(folder_.string(), error);
+    ASSERT_TRUE(folder) << error;
+    int done[2];
+    ASSERT_EQ(0, pipe(done));
+    pid_t other = -1;
+    {
+      const file_commit::Folder::Lock held(*folder);
+      other = fork();
+      ASSERT_GE(other, 0);
+      if (other == 0) {
+        const bool saved = rewrite(file_, "the other save");
+        _exit(::write(done[1], saved ? "y" : "n", 1) == 1 ? 0 : 1);
+      }
+      pollfd waiting{done[0], POLLIN, 0};
+      EXPECT_EQ(0, poll(&waiting, 1, 300)) << "the other save did not wait for the lock";
+      EXPECT_EQ("a longer old text", content(file_));
+    }
+    char answer = 0;
+    ASSERT_EQ(1, read(done[0], &answer, 1));
+    EXPECT_EQ('y', answer);
+    waitpid(other, nullptr, 0);
+    EXPECT_EQ("the other save", content(file_));
   });
 }
 
