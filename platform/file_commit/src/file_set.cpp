@@ -85,7 +85,14 @@ void recover(const Folder& folder) {
 bool commit_files(const std::vector<Whole_File*>& files, const Folder* home_folder, std::string& error,
                   bool& changed) {
   changed = false;
-  if (files.empty()) return true;
+  // Streams (a device, a pipe) take no name: nothing of the folder is touched.
+  if (std::all_of(files.begin(), files.end(), [](const Whole_File* file) { return file->stream(); })) {
+    for (Whole_File* file : files) {
+      if (!file->finish()) return give_up(files, *file, error);
+      file->placed();
+    }
+    return true;
+  }
   const Held_Signals held;
   const Folder& home = home_folder ? *home_folder : *files.front()->folder();
   const Folder::Lock lock(home);

@@ -176,8 +176,12 @@ std::string Whole_File::refusal(const std::string& path) {
 }
 
 std::string Whole_File::refusal(const std::shared_ptr<Folder>& folder, const std::string& name, Options options) {
+  Place place{folder, name};
+  int code = 0;
+  std::string reason;
+  if (!follow_links(place, folder->path_of(name), code, reason)) return reason;
   struct stat status {};
-  const bool device = fstatat(folder->descriptor(), name.c_str(), &status, 0) == 0 &&
+  const bool device = fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                       (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
   if (device) return "";  // written as it comes; opening it could wait for a reader
   Whole_File probe(folder, name, options);
