@@ -1,109 +1,136 @@
 #include "copy_spool.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
+#include <utility>
 
+#include "file_commit/file_set.h"
+#include "file_commit/whole_file.h"
 #include "raster.h"
 #include "win32/modules.h"
 
 namespace {
 
-const char* opening_failure(int error) {
-  switch (error) {
-    case ELOOP:
-      return "is a symbolic link";
-    case EISDIR:
-      return "is a folder";
-    default:
-      return std::strerror(error);
-  }
+// Readable by its owner alone, whatever the earlier file's mode; another
+// user's file is not replaced, for that user could read or change the
+// copies meanwhile.
+const file_commit::Whole_File_Options kSpoolOptions{file_commit::In_Place::refused, 0600, true};
+
+// Whether a device or a pipe stands at the name, links followed. It would be
+// written as a stream, which cannot be read back, and opening a pipe would
+// end its reader's wait.
+bool stream_at(const std::string& path, const file_commit::Folder* folder, const std::string& name) {
+  struct stat status {};
+  const bool found = folder ? fstatat(folder->descriptor(), name.c_str(), &status, 0) == 0 : stat(path.c_str(), &status) == 0;
+  return found && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
 }
 
-// The file is made anew, exclusively and readable by its owner alone, where
-// none is there. One that is there is taken only as this user's own regular
-// file (a link is not followed, so no other file is overwritten; another
-// user's file, in a folder that others may write, could be read or changed
-// by its owner while the copies are sent from it) that is not read-only and
-// that no other plot holds; it is emptied only then. Null, and why,
-// otherwise.
-std::FILE* open_spool_file(const std::u16string& path, std::string& failure) {
-  const std::string name = win32::native_path(path.c_str());
-  int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0 && errno == EEXIST) descriptor = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    failure = opening_failure(errno);
-    return nullptr;
+// The file's failure, in the words the plug-in has always used for what
+// stands at the name.
+std::string failure_of(const file_commit::Whole_File& file) {
+  static const struct {
+    const char* library;
+    const char* ours;
+  } kWords[] = {{"not a regular file", "is not a regular file"}, {"the file is read-only", "is read-only"}};
+  const std::string prefix = file.path() + ": ";
+  const std::string& error = file.error();
+  if (error.compare(0, prefix.size(), prefix) != 0) return error;  // names the folder
+  if (file.error_code() == EISDIR) return prefix + "is a folder";
+  for (const auto& words : kWords) {
+    if (error.compare(prefix.size(), std::string::npos, words.library) == 0) return prefix + words.ours;
   }
-  struct stat status {};
-  std::FILE* file = nullptr;
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    failure = "is not a regular file";
-  } else if (status.st_uid != geteuid()) {
-    failure = "belongs to another user";
-  } else if ((status.st_mode & S_IWUSR) == 0) {
-    failure = "is read-only";
-  } else if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    failure = "is in use by another plot";
-  } else if (fchmod(descriptor, 0600) != 0 || ftruncate(descriptor, 0) != 0 || !(file = fdopen(descriptor, "r+b"))) {
-    failure = std::strerror(errno);
-  }
-  if (!file) ::close(descriptor);
-  return file;
+  return error;
 }
 
 }  // namespace
 
+Copy_Spool::Copy_Spool() = default;
 Copy_Spool::~Copy_Spool() { discard(); }
 
-bool Copy_Spool::open(const std::u16string& path, std::size_t chunks) {
+bool Copy_Spool::open(const std::u16string& path, file_commit::File_Set* files, std::size_t chunks) {
   discard();
+  const std::string native = win32::native_path(path.c_str());
   try {
     m_chunks.assign(chunks, 0);
+    std::string folder, name;
+    file_commit::split_path(native, folder, name);
+    // In the host's set, the file is made through the folder it opened.
+    const bool in_set = files && files->folder();
+    if (stream_at(native, in_set ? files->folder().get() : nullptr, name)) {
+      fail(native + ": is not a regular file");
+      return false;
+    }
+    std::unique_ptr<file_commit::Whole_File> file =
+        in_set ? files->make(name, kSpoolOptions) : std::make_unique<file_commit::Whole_File>(native, kSpoolOptions);
+    if (!file->ok()) {
+      fail(failure_of(*file));
+      return false;
+    }
+    if (file->stream()) {  // put there since the look above
+      fail(native + ": is not a regular file");
+      return false;
+    }
+    m_file = std::move(file);
   } catch (const std::bad_alloc&) {
-    m_failed = true;
-    m_failure = "not enough memory";
+    fail(native + ": not enough memory");
     return false;
   }
-  m_file = open_spool_file(path, m_failure);
-  m_recording = m_file != nullptr;
-  m_failed = m_file == nullptr;
-  return m_file != nullptr;
+  m_files = files;
+  m_recording = true;
+  return true;
+}
+
+void Copy_Spool::fail(const std::string& failure) {
+  if (!m_failed) m_failure = failure;
+  m_failed = true;
 }
 
 void Copy_Spool::record(const void* data, std::size_t length) {
   if (!recording() || m_failed) return;
-  if (m_count >= m_chunks.size() || std::fwrite(data, 1, length, m_file) != length) {
-    m_failed = true;
-    return;
-  }
+  if (m_count >= m_chunks.size()) return fail(m_file->path() + ": more printer data than the page has lines");
+  if (!m_file->write(data, length)) return fail(m_file->error());
   m_chunks[m_count] += length;
   if (m_chunks[m_count] > m_largest) m_largest = m_chunks[m_count];
 }
 
 void Copy_Spool::close_chunk() {
-  if (m_chunks.empty() || m_failed) return;
-  if (m_count + 1 >= m_chunks.size()) {
-    m_failed = true;
-    return;
-  }
+  if (!recording() || m_failed) return;
+  if (m_count + 1 >= m_chunks.size()) return fail(m_file->path() + ": more printer data than the page has lines");
   m_trailer += m_chunks[m_count];
   ++m_count;
 }
 
 void Copy_Spool::finish() {
-  if (m_file && std::fflush(m_file) != 0) m_failed = true;
+  if (!recording()) return;
   m_recording = false;
+  if (m_failed) return;
+  if (!m_file->finish()) return fail(m_file->error());
+  m_descriptor = m_file->descriptor();
+  if (m_descriptor < 0) fail(m_file->path() + ": cannot be read back");
+}
+
+bool Copy_Spool::keep() {
+  finish();
+  bool kept = false;
+  if (m_file && !m_failed) {
+    std::unique_ptr<file_commit::Whole_File> file = std::move(m_file);
+    m_descriptor = -1;
+    kept = m_files ? m_files->add(std::move(file)) : file->commit();
+    if (!kept) fail(m_files ? m_files->error() : failure_of(*file));
+  }
+  std::string failure = std::move(m_failure);
+  discard();
+  m_failure = std::move(failure);
+  return kept;
 }
 
 void Copy_Spool::discard() {
-  if (m_file) std::fclose(m_file);  // gives up the lock as well
-  m_file = nullptr;
+  m_file.reset();  // abandons what was not kept
+  m_files = nullptr;
+  m_descriptor = -1;
   m_recording = false;
   m_chunks.clear();
   m_count = 0;
@@ -114,17 +141,18 @@ void Copy_Spool::discard() {
 }
 
 bool Copy_Spool::complete() const {
-  if (m_failed || !m_file || m_recording || m_chunks.empty()) return false;
+  if (m_failed || m_descriptor < 0 || m_recording || m_chunks.empty()) return false;
   struct stat status {};
-  return fstat(fileno(m_file), &status) == 0 &&
+  return fstat(m_descriptor, &status) == 0 &&
          static_cast<std::uint64_t>(status.st_size) >= m_trailer + m_chunks[m_count];
 }
 
 bool Copy_Spool::read(std::uint64_t offset, void* buffer, std::uint64_t size) const {
-  if (!m_file) return false;
+  if (m_descriptor < 0) return false;
   auto* into = static_cast<unsigned char*>(buffer);
   while (size > 0) {
-    const ssize_t got = pread(fileno(m_file), into, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+    const ssize_t got = pread(m_descriptor, into, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     into += got;
     offset += static_cast<std::uint64_t>(got);

@@ -136,7 +136,10 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   // The engine job of one picture, and the copies sent again after it.
   void send_picture(Brix::RowReader& reader, int bits_per_pixel, bool output_has_file_name,
                     const std::u16string& spool_path);
-  void send_further_copies(const Copy_Spool& spool);
+  // How sending the further copies ended: all sent, the user's abort, the
+  // copy spool file short of what was recorded, or no memory for a copy.
+  enum class Copies_End { sent, aborted, spool_short, no_memory };
+  Copies_End send_further_copies(const Copy_Spool& spool);
 };
 
 // The first description of that name (exact, case-sensitive), else the

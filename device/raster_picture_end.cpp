@@ -1,6 +1,7 @@
 // Picture end: the engine job over the page raster, two lines per band, the
 // printer data forwarded to the host's output, further copies sent again from
-// the copy spool file, and the spool status shown meanwhile.
+// the copy spool file, and the spool status shown meanwhile. The copy spool
+// file takes its name only after a picture sent whole.
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -142,13 +143,20 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
     throw VX_Error(GetResourceInstance(), 104, kWhere, text.c_str(), kRasterRevision);
   };
   auto fail = [&](int code) { fail_with(engine_error_text(code)); };
+  // Fewer copies than asked for would be a failure called success.
+  auto fail_with_spool = [&] {
+    fail_with(spool.failure().empty() ? spool_path + u": lost data that were written to it"
+                                      : win32::to_wide(spool.failure()));
+  };
   if (m_copies >= 2) {
+    const auto product = product_shoebox(*m_definition);
     if (output_has_file_name) {
       m_copies = 1;
-    } else if (!spool.open(spool_path, static_cast<std::size_t>(std::max(m_raster_height, 0)) + 10)) {
+    } else if (!spool.open(spool_path, product ? product->get_output_files() : nullptr,
+                           static_cast<std::size_t>(std::max(m_raster_height, 0)) + 10)) {
       // Without it only one copy could be printed: the user is told before
       // anything is sent.
-      fail_with(spool_path + u": " + win32::to_wide(spool.failure()));
+      fail_with_spool();
     }
   }
   engine.emplace();
@@ -182,12 +190,13 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   const std::int32_t zeros[3] = {0, 0, 0};
   bool waiting = false;  // a line in A waits for its partner
   bool stopped = false;  // aborted, or no row left
+  bool aborted = false;
   std::int32_t top = 0;
   for (std::int32_t line = 0; width > 0 && line < line_count; ++line) {
     spool_status::tick();
     if (is_plot_aborted()) {
       m_copies = 1;
-      stopped = true;
+      stopped = aborted = true;
       break;
     }
     std::uint8_t* target = lines.get() + (waiting ? line_bytes : 0);
@@ -218,12 +227,20 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   engine.reset();
   spool.finish();
 
-  if (m_copies >= 2 && spool.complete()) send_further_copies(spool);
+  if (m_copies >= 2) {
+    if (!spool.complete()) fail_with_spool();
+    const Copies_End copies = send_further_copies(spool);
+    if (copies == Copies_End::no_memory) fail(-4);
+    if (copies == Copies_End::spool_short) fail_with_spool();
+    aborted = copies == Copies_End::aborted;
+  }
+  // What was on disk stays unless the picture went whole.
+  if (spool.held() && !aborted && !m_write_failed && !spool.keep()) fail_with_spool();
   spool_status::end();
   spool.discard();
 }
 
-void RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
+RASTER_Driver::Copies_End RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
   // The end of page and job is read first, so that a copy cut short still
   // leaves the printer in order.
   const std::uint64_t end_size = spool.chunk_size(spool.chunk_count());
@@ -232,9 +249,9 @@ void RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
     buffer.resize(static_cast<std::size_t>(spool.largest_chunk()));
     end_data.resize(static_cast<std::size_t>(end_size));
   } catch (const std::bad_alloc&) {
-    return;  // no copy is sent rather than a part of one
+    return Copies_End::no_memory;  // no copy is sent rather than a part of one
   }
-  if (!spool.read(spool.trailer_offset(), end_data.data(), end_size)) return;
+  if (!spool.read(spool.trailer_offset(), end_data.data(), end_size)) return Copies_End::spool_short;
   auto send = [&](const std::vector<std::uint8_t>& data, std::uint64_t size) {
     if (active_driver()) write_plotter_data(data.data(), static_cast<int>(size));
   };
@@ -244,16 +261,17 @@ void RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
     for (std::size_t chunk = 0; chunk <= spool.chunk_count(); ++chunk) {
       if (is_plot_aborted()) {
         send(end_data, end_size);
-        return;
+        return Copies_End::aborted;
       }
       spool_status::tick();
       const std::uint64_t size = spool.chunk_size(chunk);
       if (!spool.read(offset, buffer.data(), size)) {
         if (chunk > 0) send(end_data, end_size);
-        return;
+        return Copies_End::spool_short;
       }
       send(buffer, size);
       offset += size;
     }
   }
+  return Copies_End::sent;
 }

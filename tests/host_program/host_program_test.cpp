@@ -367,7 +367,6 @@ TEST_P(Output_Names, FollowTheOutputAndAreAllTold) {
   std::sort(files.begin(), files.end());
   EXPECT_EQ(GetParam().files, files);
   for (const std::string& file : GetParam().files) {
-    if (file.find("korva.cpy") != std::string::npos) continue;
     EXPECT_NE(std::string::npos, result.out.find(" " + (setting.dir.path() / file).string())) << file << " untold";
   }
   for (const std::string& line : GetParam().told) EXPECT_NE(std::string::npos, result.out.find(line)) << result.out;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -394,14 +395,114 @@ TEST(Whole_Files, AnotherUsersCopySpoolInASharedFolderIsRefused) {
   EXPECT_TRUE(before == setting.plot_files()) << "a file changed";
 }
 
-// Whatever the umask, no one else may read the copies.
-TEST(Whole_Files, ACopySpoolThePlotMakesIsReadableByItsOwnerAlone) {
+// What stands at korva.cpy before a run of copies that finishes.
+struct Earlier_Spool {
+  const char* name;
+  // Puts it at `spool`; `victim` is another file of the user's own.
+  void (*plant)(const std::filesystem::path& spool, const std::filesystem::path& victim);
+};
+
+void PrintTo(const Earlier_Spool& e, std::ostream* out) { *out << e.name; }
+
+class Earlier_Spools : public testing::TestWithParam<Earlier_Spool> {};
+
+// Whatever was there and whatever the umask, the new copy spool is a file of
+// its own, readable by its owner alone, and told.
+TEST_P(Earlier_Spools, GiveWayToANewFileReadableByItsOwnerAlone) {
   Setting setting;
   setting.edit_capability_file("", "");
+  const std::filesystem::path victim = setting.dir.write("victim.txt", "victim");
+  std::filesystem::permissions(victim, std::filesystem::perms(0644));
+  const std::filesystem::path spool = setting.out() / "korva.cpy";
+  std::filesystem::create_directories(setting.out());
+  GetParam().plant(spool, victim);
+
   const Command_Result result = run_command("umask 0; " + setting.command_line("--copies 2"));
   ASSERT_EQ(0, result.status) << result.err;
-  EXPECT_EQ(std::filesystem::perms(0600),
-            std::filesystem::status(setting.out() / "korva.cpy").permissions() & std::filesystem::perms::all);
+  const std::string printed = file_text(setting.out() / "printer-port.prn");
+  EXPECT_EQ(printed.substr(0, printed.size() / 2), file_text(spool)) << "the first copy";
+  EXPECT_EQ(std::filesystem::perms(0600), std::filesystem::status(spool).permissions() & std::filesystem::perms::all);
+  EXPECT_EQ(1u, std::filesystem::hard_link_count(spool));
+  EXPECT_EQ("victim", file_text(victim));
+  EXPECT_EQ(std::filesystem::perms(0644), std::filesystem::status(victim).permissions() & std::filesystem::perms::all);
+  EXPECT_NE(std::string::npos, result.out.find("\ndriver file:  " + spool.string() + "\n")) << result.out;
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Earlier_Spools,
+    testing::Values(Earlier_Spool{"None", [](const std::filesystem::path&, const std::filesystem::path&) {}},
+                    Earlier_Spool{"OwnFileReadableByOthers",
+                                  [](const std::filesystem::path& spool, const std::filesystem::path&) {
+                                    std::ofstream(spool) << "an earlier plot's copies";
+                                    std::filesystem::permissions(spool, std::filesystem::perms(0644));
+                                  }},
+                    Earlier_Spool{"HardLinkToAnotherFile",
+                                  [](const std::filesystem::path& spool, const std::filesystem::path& victim) {
+                                    std::filesystem::create_hard_link(victim, spool);
+                                  }}),
+    [](const testing::TestParamInfo<Earlier_Spool>& info) { return std::string(info.param.name); });
+
+struct Unfinished_Run {
+  const char* name;
+  bool earlier;      // an earlier plot's files and korva.cpy are there; else the folder is empty
+  bool interrupted;  // SIGTERM while the first copy is sent; else a size limit that the second copy passes
+};
+
+void PrintTo(const Unfinished_Run& u, std::ostream* out) { *out << u.name; }
+
+class Unfinished_Runs : public testing::TestWithParam<Unfinished_Run> {};
+
+// A run of copies that ends before its files are in place leaves the
+// earlier copy spool file byte for byte, or none.
+TEST_P(Unfinished_Runs, LeaveTheEarlierCopySpoolFileOrNone) {
+  const Unfinished_Run& run = GetParam();
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path spool = setting.out() / "korva.cpy";
+  const std::string earlier = "an earlier plot's copies";
+  std::filesystem::create_directories(setting.out());
+  std::map<std::string, std::string> before;
+  if (run.earlier) {
+    ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+    before = setting.plot_files();
+    setting.dir.write("out/korva.cpy", earlier);
+    std::filesystem::permissions(spool, std::filesystem::perms(0600));
+  }
+
+  if (run.interrupted) {
+    Started_Command plot(
+        setting.command_line("--media A0_Roll_Paper_Portrait --dpi 720 --drawing lines --copies 3"));
+    ASSERT_TRUE(plot.wait_for([&] { return unnamed_files_of(plot.pid(), setting.out()) >= 2; },
+                              std::chrono::seconds(600)))
+        << "the program ended, or never wrote its printer data and copy spool";
+    plot.signal(SIGTERM);
+    const Command_Result result = plot.finish(std::chrono::seconds(300));
+    EXPECT_EQ(143, result.status) << result.err;
+    EXPECT_EQ("nivra-plot: interrupted\n", result.err);
+  } else {
+    // A copy takes 360 kB: the first and its spool fit 500 kB, the printer data of two do not.
+    const Command_Result result = setting.plot("--copies 3", 1000);
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("nivra-plot: the printer data could not be written: " + (setting.out() / "printer-port.prn").string() +
+                  ": File too large\n",
+              result.err);
+  }
+  if (run.earlier) {
+    EXPECT_EQ(earlier, file_text(spool));
+    EXPECT_EQ(std::filesystem::perms(0600), std::filesystem::status(spool).permissions() & std::filesystem::perms::all);
+    EXPECT_TRUE(before == setting.plot_files()) << "an earlier file changed";
+    EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
+  } else {
+    EXPECT_EQ(std::set<std::string>{}, names_in(setting.out()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, Unfinished_Runs,
+                         testing::Values(Unfinished_Run{"InterruptedOverAnEarlierRun", true, true},
+                                         Unfinished_Run{"InterruptedIntoAnEmptyFolder", false, true},
+                                         Unfinished_Run{"FailedOverAnEarlierRun", true, false},
+                                         Unfinished_Run{"FailedIntoAnEmptyFolder", false, false}),
+                         [](const testing::TestParamInfo<Unfinished_Run>& info) { return std::string(info.param.name); });
 
 }  // namespace

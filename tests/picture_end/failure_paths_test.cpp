@@ -61,7 +61,7 @@ TEST_P(Engine_Failures, GiveBackEverythingAndCarryTheEngineText) {
   EXPECT_EQ(1, engine_loads());
   EXPECT_EQ(1, engine_frees());
   EXPECT_TRUE(host_job_ended());
-  EXPECT_TRUE(std::filesystem::exists(spool_file())) << "made before the engine ran";
+  EXPECT_FALSE(std::filesystem::exists(spool_file())) << "made before the engine ran, and abandoned";
 
   const printer_data::Stream stream = printed_unfinished();
   ASSERT_EQ(f.jobs, stream.jobs.size());
