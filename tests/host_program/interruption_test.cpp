@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A closed terminal and Ctrl-\ are answered as SIGTERM is.
         Interruption{"SighupWhileThePrinterDataAreWritten", kLongPlot, 1, {SIGHUP}, 129},
         Interruption{"SigquitWhileThePrinterDataAreWritten", kLongPlot, 1, {SIGQUIT}, 131},
+        // So is any other signal whose default would end the program.
+        Interruption{"Sigusr1WhileThePrinterDataAreWritten", kLongPlot, 1, {SIGUSR1}, 128 + SIGUSR1},
+        Interruption{"SigalrmWhileThePrinterDataAreWritten", kLongPlot, 1, {SIGALRM}, 128 + SIGALRM},
         // The second, whenever it comes, ends the program at once.
         Interruption{"CtrlCTwice", kLongPlot, 1, {SIGINT, SIGINT}, 130},
         // No plot runs any more, but nothing is in place yet: the run ends at once.
@@ -95,14 +98,6 @@ TEST(Interruptions_Uncaught, SigkillLeavesNoTemporaryAndTheEarlierFiles) {
     EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.out()));
     EXPECT_TRUE(before == setting.plot_files()) << "an earlier file changed";
   }
-}
-
-// Whether the process has stopped (at a test's stopping point).
-bool stopped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t end = line.rfind(')');
-  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
 }
 
 struct At_Commit {

@@ -52,6 +52,14 @@ inline std::string quoted(const std::string& word) {
   return text + "'";
 }
 
+// Whether process `pid` has stopped (at a test's stopping point, say).
+inline bool stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = line.rfind(')');  // the command's name may hold anything
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+}
+
 // A command line started under sh and left running, with the signals a
 // terminal delivers taken as a terminal's program takes them; what it prints goes to files.
 class Started_Command {
