@@ -302,6 +302,10 @@ TEST(Whole_Files, TheSettingsFileInAPlugInFolderThatTakesNoNewFileIsSaved) {
   const std::filesystem::path settings = setting.staged.folder() / "korva402517.px_";
   const std::string before = file_text(settings);
   ASSERT_NE("", before);
+  // Import's copy rewrites the file in place where OK may, and a Cancel after it keeps what it brought.
+  const std::filesystem::path earlier = setting.dir.write("earlier/korva402517.px_", before);
+  const std::filesystem::path import =
+      setting.dir.write("import.txt", "answer file " + earlier.string() + "\nclick 1033\ncancel\n");
   give_away(setting);
   std::filesystem::permissions(setting.staged.folder(), std::filesystem::perms(0555));
   as_the_user([&] {
@@ -310,6 +314,9 @@ TEST(Whole_Files, TheSettingsFileInAPlugInFolderThatTakesNoNewFileIsSaved) {
     EXPECT_NE(before, file_text(settings));
     const Command_Result shown = configure(look);
     EXPECT_NE(std::string::npos, shown.out.find(bidirectional + "unchecked\n")) << shown.out;
+    const Command_Result imported = configure(import);
+    EXPECT_EQ(0, imported.status) << imported.out << imported.err;
+    EXPECT_EQ(before, file_text(settings));
   });
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(setting.staged.folder()));
   std::filesystem::permissions(setting.staged.folder(), std::filesystem::perms(0755));
