@@ -4,6 +4,8 @@
 // and the process's limits and signals do not leave a part of a set.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +196,42 @@ TEST(Commit, TwoRunsIntoOneFolderLeaveOneRunsWholeSet) {
     EXPECT_TRUE(now == a4 || now == a3) << "round " << round << ": a mix of both sets";
     EXPECT_EQ(std::vector<std::string>{}, leftovers_in(setting.out())) << "round " << round;
   }
+}
+
+// Whether process `pid` has `folder` open, as a run has its output folder.
+bool has_open(pid_t pid, const std::filesystem::path& folder) {
+  std::error_code none;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", none)) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path(), gone) == folder) return true;
+  }
+  return false;
+}
+
+// Another process that holds the folder's lock and never lets go keeps a
+// run waiting (for it first finishes what an earlier run left there), but
+// not from a signal: the run ends as interrupted, and nothing changed.
+TEST(Commit, ASignalEndsAWaitForTheFoldersLock) {
+  const Plot_Setting setting;
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const Files before = setting.plot_files();
+  const int folder = open(setting.out().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(0, flock(folder, LOCK_EX));
+  Started_Command run(setting.command_line(kA3));
+  ASSERT_TRUE(run.wait_for([&] { return has_open(run.pid(), setting.out()); }, kUnderWayLimit))
+      << "the run never opened its folder";
+  usleep(200000);  // on to the lock
+  run.signal(SIGTERM);
+  const bool ended = !run.wait_for([] { return false; }, std::chrono::seconds(60)) && !run.running();
+  flock(folder, LOCK_UN);
+  close(folder);
+  const Command_Result result = run.finish(kEndLimit);
+  EXPECT_TRUE(ended) << "the run waited for the lock despite the signal";
+  EXPECT_EQ(143, result.status) << result.err;
+  EXPECT_EQ("nivra-plot: interrupted\n", result.err);
+  EXPECT_TRUE(before == setting.plot_files());
+  EXPECT_EQ(std::vector<std::string>{}, leftovers_in(setting.out()));
 }
 
 struct Killed_Step {

@@ -79,7 +79,7 @@ void sync_folders(const std::vector<Whole_File*>& files) {
 void recover(const Folder& folder) {
   const Held_Signals held;
   const Folder::Lock lock(folder);
-  recover_locked(folder);
+  if (!lock.interrupted()) recover_locked(folder);
 }
 
 bool commit_files(const std::vector<Whole_File*>& files, const Folder* home_folder, std::string& error,
@@ -96,6 +96,11 @@ bool commit_files(const std::vector<Whole_File*>& files, const Folder* home_fold
   const Held_Signals held;
   const Folder& home = home_folder ? *home_folder : *files.front()->folder();
   const Folder::Lock lock(home);
+  if (lock.interrupted()) {
+    error = home.path() + ": interrupted while another run held the folder";
+    for (Whole_File* file : files) file->abandon();
+    return false;
+  }
   recover_locked(home);
   for (Whole_File* file : files) {
     if (!file->stage()) return give_up(files, *file, error);

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+
+#include "file_commit/signals.h"
 
 namespace file_commit {
 namespace {
@@ -81,10 +84,23 @@ std::shared_ptr<Folder> Folder::open(const std::string& path, std::string& error
 }
 
 Folder::Lock::Lock(const Folder& folder) : m_fd(folder.descriptor()) {
-  while (flock(m_fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    m_fd = -1;  // a folder opened only to name files in it, or a file system without locks
-    break;
+  const sigset_t ending = ending_signals();
+  while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      m_fd = -1;  // a folder opened only to name files in it, or a file system without locks
+      return;
+    }
+    sigset_t pending;
+    sigpending(&pending);
+    for (int number = 1; number < NSIG; ++number) {
+      if (sigismember(&ending, number) == 1 && sigismember(&pending, number) == 1) m_interrupted = true;
+    }
+    if (m_interrupted) {
+      m_fd = -1;
+      return;
+    }
+    const timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
   }
 }
 

@@ -28,16 +28,20 @@ class Folder {
   std::string path_of(const std::string& name) const;
   // Takes the folder's exclusive lock, waiting for another holder; the
   // Lock gives it back. Commits into one folder, in this process and in
-  // others, take turns this way.
+  // others, take turns this way. The wait ends early, without the lock,
+  // when a signal that ends the run is waiting (held) meanwhile: a holder
+  // that never lets go cannot keep the run from its signals.
   class Lock {
    public:
     explicit Lock(const Folder& folder);
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
+    bool interrupted() const { return m_interrupted; }
 
    private:
     int m_fd;
+    bool m_interrupted = false;
   };
 
  private:
