@@ -2,7 +2,6 @@
 // it as the host's plot system does, configures a plotter from the model's
 // capability file, plots the sample sheet through the driver's print-time
 // device and turns the printer data into pictures.
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/options.h"
 #include "file_commit/signals.h"
 #include "file_commit/test_hooks.h"
 #include "interruption.h"
@@ -315,6 +315,21 @@ std::string load_failure(const std::string& plugin, const Plotter_Driver& driver
   return "it is no library this system can load";
 }
 
+// The libraries a driver's failed start-up looked for, after what it said.
+std::string looked_for(const Plotter_Driver& driver) {
+  std::string paths;
+  for (const std::string& path : driver.start_up_requests()) paths += (paths.empty() ? "; tried " : ", ") + path;
+  return paths;
+}
+
+// What a named output is, for the line that tells why one copy went to it.
+const char* named_output(const Plot_Output& output) {
+  if (!output.stream()) return "a file";
+  std::error_code unknown;
+  const auto type = std::filesystem::status(output.names().printer_data, unknown).type();
+  return type == std::filesystem::file_type::fifo ? "a pipe" : "a device";
+}
+
 // The end of a run whose work was done: a failed save of the settings (or
 // an Export), which the dialog told, fails the run all the same.
 int done(bool settings_saved) {
@@ -331,7 +346,11 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
   Held_Boxes boxes;
   boxes.hold();
   Plotter_Driver driver(win32::to_wide(plugin));
-  if (!driver.loaded()) throw boxes.told_with("cannot load the plotter driver " + plugin + ": " + load_failure(plugin, driver));
+  if (!driver.loaded()) {
+    Plot_Error error = boxes.told_with("cannot load the plotter driver " + plugin + ": " + load_failure(plugin, driver));
+    error.message += looked_for(driver);
+    throw error;
+  }
   boxes.tell();
   // The driver's errors are described while its language resources are loaded.
   try {
@@ -375,8 +394,8 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     for (const std::string& line : lines) std::printf("%s\n", win32::escaped(line).c_str());
     for (const std::string& file : driver_files) std::printf("driver file:  %s\n", win32::escaped(file).c_str());
     if (!names.to_folder && options.copies > 1) {
-      std::printf("copies:       one copy is written to a file; %d are sent to a folder (a printer port)\n",
-                  options.copies);
+      std::printf("copies:       one copy is written to %s; %d are sent to a folder (a printer port)\n",
+                  named_output(output), options.copies);
     }
     return done(settings_saved);
   } catch (const VX_Exception& error) {
@@ -393,8 +412,9 @@ constexpr const char* kUsage =
     "usage: nivra-plot [--media NAME] [--source P0..P3] [--entry N] [--dpi 360|720] [--copies N]\n"
     "                  [--output FOLDER-OR-FILE] [--item NAME=VALUE]... [--language NAME]\n"
     "                  [--plugin PATH] [--drawing sample|lines] [--full-size] [--info]\n"
-    "                  [--configure SCRIPT] [--no-plot] [--help]\n"
+    "                  [--configure SCRIPT] [--no-plot] [--help] [--version]\n"
     "Plots a drawing through the plotter driver and turns the printer data into pictures.\n"
+    "A value may follow its option after \"=\" (--media=NAME); -- ends the options.\n"
     "  --media NAME             media size (A4_Roll_Paper_Portrait; --info lists them)\n"
     "  --source P0..P3          paper source (the one the media size implies)\n"
     "  --entry N                resolution/colour entry (0; --info lists them)\n"
@@ -410,56 +430,58 @@ constexpr const char* kUsage =
     "  --configure SCRIPT       runs the custom-properties dialog from a script first\n"
     "  --no-plot                stops before the plot\n"
     "  -h, --help               this text\n"
+    "  --version                the program's name and version\n"
     "Exit status: 0 done, 1 failed, 2 a usage error, 128+N at signal N.\n";
 
 // Every option; those before kFirstFlag take a value.
-constexpr const char* kOptions[] = {"--media",   "--source",    "--entry",    "--dpi",      "--copies",
-                                    "--output",  "--item",      "--language", "--plugin",   "--configure",
-                                    "--drawing", "--info",      "--full-size", "--no-plot", "--help"};
+const std::vector<std::string> kOptions = {"--media",   "--source",    "--entry",     "--dpi",     "--copies",
+                                           "--output",  "--item",      "--language",  "--plugin",  "--configure",
+                                           "--drawing", "--info",      "--full-size", "--no-plot", "--help",
+                                           "--version"};
 constexpr std::size_t kFirstFlag = 11;
 
-// Names the mistake, with the option meant where one is near.
-Plot_Error unknown_option(const std::string& option) {
-  const std::size_t equals = option.find('=');
-  const std::string name = option.substr(0, equals);
-  const std::vector<std::string> options(std::begin(kOptions), std::end(kOptions));
-  const auto exact = std::find(options.begin(), options.end(), name);
-  const std::string meant = exact != options.end() ? name : win32::near_name(name, options);
-  std::string text = "unknown option \"" + option + "\"";
-  if (!meant.empty()) {
-    const bool valued = equals != std::string::npos &&
-                        std::find(options.begin(), options.begin() + kFirstFlag, meant) != options.begin() + kFirstFlag;
-    text += "; did you mean \"" + meant + (valued ? " " + option.substr(equals + 1) : "") + "\"?";
+enum class Asked { plot, help, version };
+
+// The value of the option just read: after its "=", else the next word,
+// unless that is an option, which means the value was left out.
+std::string option_value(command_line::Words& words) {
+  if (words.glued()) return *words.glued();
+  const char* next = words.following();
+  const std::string following = next ? next : "";
+  const std::string next_name = following.substr(0, following.find('='));
+  if (!next || following == "--" || std::find(kOptions.begin(), kOptions.end(), next_name) != kOptions.end()) {
+    throw usage_error(words.name() + " needs a value" + (next ? " before " + following : ""));
   }
-  return usage_error(text + " (nivra-plot --help lists the options)");
+  return words.take_following();
 }
 
-// The options of a command line; a mistake throws a Plot_Error that names
-// it. False when the usage was asked for.
-bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run_options, Drawing& drawing) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--help" || option == "-h") return false;
-    if (option == "--info") {
+// The options of a command line; a mistake throws a Plot_Error that names it.
+Asked read_options(int argc, char** argv, Plot_Options& options, Run_Options& run_options, Drawing& drawing) {
+  command_line::Words words(argc, argv);
+  while (words.next()) {
+    const std::string& word = words.word();
+    if (!words.option()) {
+      throw usage_error("unexpected argument \"" + word + "\": nivra-plot takes options alone (nivra-plot --help lists them)");
+    }
+    if (word == "--help" || word == "-h") return Asked::help;
+    if (word == "--version") return Asked::version;
+    if (word == "--info") {
       run_options.info = true;
       continue;
     }
-    if (option == "--full-size") {
+    if (word == "--full-size") {
       options.full_size = true;
       continue;
     }
-    if (option == "--no-plot") {
+    if (word == "--no-plot") {
       run_options.plot = false;
       continue;
     }
-    if (std::find(std::begin(kOptions), std::begin(kOptions) + kFirstFlag, option) == std::begin(kOptions) + kFirstFlag) {
-      throw unknown_option(option);
+    const std::string option = words.name();
+    if (std::find(kOptions.begin(), kOptions.begin() + kFirstFlag, option) == kOptions.begin() + kFirstFlag) {
+      throw usage_error(command_line::unknown_option("nivra-plot", word, kOptions, kFirstFlag));
     }
-    // An option where the value should be means the value was left out.
-    if (i + 1 >= argc || std::find(std::begin(kOptions), std::end(kOptions), std::string(argv[i + 1])) != std::end(kOptions)) {
-      throw usage_error(option + " needs a value" + (i + 1 < argc ? std::string(" before ") + argv[i + 1] : ""));
-    }
-    const std::string value = argv[++i];
+    const std::string value = option_value(words);
     if (value.empty()) throw usage_error(option + ": the value is empty");
     if (option == "--media") {
       options.media = value;
@@ -490,23 +512,10 @@ bool read_options(int argc, char** argv, Plot_Options& options, Run_Options& run
       throw usage_error("--drawing: \"" + value + "\" is neither sample nor lines");
     }
   }
-  return true;
+  return Asked::plot;
 }
 
-// Whether the standard output is a pipe whose reader has left.
-bool report_reader_left() {
-  pollfd out{STDOUT_FILENO, 0, 0};
-  return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
-}
-
-// The exit status once everything is printed: output that could not be
-// written is a failure too, unless its reader took what it wanted and left.
-int finish(int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  if (report_reader_left()) return status;
-  std::fprintf(stderr, "nivra-plot: the report could not be written\n");
-  return 1;
-}
+int finish(int status) { return command_line::finish("nivra-plot", "report", status); }
 
 // One line on the standard error, after what came before it on the standard
 // output; a cancelled plot has failed for that reason alone.
@@ -530,10 +539,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   answer_message_boxes_on_the_terminal();
   try {
-    if (!read_options(argc, argv, options, run_options, drawing)) {
-      std::fputs(kUsage, stdout);
-      return finish(0);
-    }
+    const Asked asked = read_options(argc, argv, options, run_options, drawing);
+    if (asked == Asked::help) std::fputs(kUsage, stdout);
+    if (asked == Asked::version) std::puts(command_line::version_line("nivra-plot").c_str());
+    if (asked != Asked::plot) return finish(0);
     return finish(run(options, run_options, drawing));
   } catch (const Plot_Error& error) {
     return fail(error.message, error.usage);

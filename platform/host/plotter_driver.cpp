@@ -1,6 +1,9 @@
 #include "plotter_driver.h"
 
+#include <algorithm>
+
 #include "win32/modules.h"
+#include "win32/test_hooks.h"
 
 namespace {
 // The exported constructor of the driver's class factory, by its decorated name.
@@ -9,8 +12,19 @@ using Constructor = void (*)(void* object);
 using Create_Device = VX_Plotter_Device_Data* (*)();
 }  // namespace
 
-Plotter_Driver::Plotter_Driver(const std::u16string& path) : m_module(LoadLibraryW(path.c_str())) {
-  if (!m_module) m_load_error = GetLastError();
+Plotter_Driver::Plotter_Driver(const std::u16string& path) {
+  const std::size_t before = win32_test::load_requests().size();
+  m_module = LoadLibraryW(path.c_str());
+  if (m_module) return;
+  m_load_error = GetLastError();
+  const std::vector<std::u16string>& requests = win32_test::load_requests();
+  // The first request is the driver's own.
+  for (std::size_t request = before + 1; request < requests.size(); ++request) {
+    const std::string requested = win32::native_path(requests[request].c_str());
+    if (std::find(m_start_up_requests.begin(), m_start_up_requests.end(), requested) == m_start_up_requests.end()) {
+      m_start_up_requests.push_back(requested);
+    }
+  }
 }
 
 Plotter_Driver::~Plotter_Driver() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "nivra/plotter_class_factory.h"
 #include "nivra/plotter_device_data.h"
@@ -20,6 +21,9 @@ class Plotter_Driver {
   bool loaded() const { return m_module != nullptr; }
   // Why the library did not load: the system's error code.
   DWORD load_error() const { return m_load_error; }
+  // The libraries that the start-up of a library that did not load asked
+  // for, as this system writes paths, each once: what it looked for.
+  const std::vector<std::string>& start_up_requests() const { return m_start_up_requests; }
   HMODULE module() const { return m_module; }
 
   // A new class factory that the caller owns; null when the library exports
@@ -30,6 +34,7 @@ class Plotter_Driver {
   VX_Plotter_Device_Data* create_device() const;
 
  private:
-  HMODULE m_module;
+  HMODULE m_module = nullptr;
   DWORD m_load_error = 0;
+  std::vector<std::string> m_start_up_requests;
 };

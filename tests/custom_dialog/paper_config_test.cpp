@@ -4,6 +4,7 @@
 #include "current_record_row.h"
 #include "paper_config_ids.h"
 #include "session_fixture.h"
+#include "win32/text.h"
 
 namespace {
 
@@ -262,6 +263,55 @@ TEST_F(Paper_Config_Test, ResetToDefaultsThenCancelLeavesTheSharedValues) {
             }));
   EXPECT_EQ((std::vector<int>{4, 5, -3, 2, 1, 6, 3}), paper_values());
 }
+
+// A stored value outside its slider's range (a settings file or an item
+// written by hand): the slider shows the nearest end as the dialog opens, the
+// number beside it shows that end too, and OK stores it; Cancel stores nothing.
+struct Out_Of_Range_Case {
+  const char* name;
+  int* shared;
+  int stored;
+  int slider;
+  int edit;  // 0: suction shows no number
+  int shown;
+};
+const Out_Of_Range_Case kOutOfRange[] = {
+    {"DensityAbove", &inkdensity, 99, 1034, 1036, 50},
+    {"DensityBelow", &inkdensity, -99, 1034, 1036, -50},
+    {"DryingAbove", &delaytime, 51, 1038, 1037, 50},
+    {"DryingBelow", &delaytime, -1, 1038, 1037, 0},
+    {"FeedAbove", &feedoffset, 71, 1039, 1035, 70},
+    {"FeedBelow", &feedoffset, -500, 1039, 1035, -70},
+    {"SuctionAbove", &vacuum, 9, 1040, 0, 4},
+    {"SuctionBelow", &vacuum, -1, 1040, 0, 0},
+};
+void PrintTo(const Out_Of_Range_Case& value, std::ostream* out) { *out << value.name; }
+
+class Out_Of_Range : public Paper_Config_Test, public testing::WithParamInterface<Out_Of_Range_Case> {};
+
+TEST_P(Out_Of_Range, OpensAtTheSlidersNearestEndWhichOkStores) {
+  const Out_Of_Range_Case& c = GetParam();
+  *c.shared = c.stored;
+  std::vector<int> others = paper_values();
+  const auto opened = [&](Dialog_Driver& driver) {
+    EXPECT_EQ(c.shown, slider_position(driver, c.slider));
+    if (c.edit) EXPECT_EQ(win32::to_wide(std::to_string(c.shown)), text(driver, c.edit));
+  };
+  EXPECT_EQ(IDCANCEL, run([&](CDlgDetailSetting&, Dialog_Driver& driver) {
+              opened(driver);
+              driver.cancel();
+            }));
+  EXPECT_EQ(c.stored, *c.shared) << "after Cancel";
+  EXPECT_EQ(IDOK, run([&](CDlgDetailSetting&, Dialog_Driver& driver) {
+              opened(driver);
+              driver.ok();
+            }));
+  EXPECT_EQ(c.shown, *c.shared) << "after OK";
+  *c.shared = c.stored;
+  EXPECT_EQ(others, paper_values()) << "the other values";
+}
+INSTANTIATE_TEST_SUITE_P(Paper_Config, Out_Of_Range, testing::ValuesIn(kOutOfRange),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Paper_Config_Test, ClosingTheWindowCopiesNothing) {
   run([](CDlgDetailSetting&, Dialog_Driver& driver) {

@@ -77,7 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
                                   "line 1: unknown action \"snapshto\"; did you mean \"snapshot\"?"},
                     Bad_Line_Case{"BytesThatAreNoUtf8AreEscaped", "cl\xE9\xFFick 3\n",
                                   "line 1: unknown action \"cl\\xe9\\xffick\"; did you mean \"click\"?"},
-                    Bad_Line_Case{"Utf8StaysAsItIs", "cl\xC3\xA9" "ck 3\n", "line 1: unknown action \"cl\xC3\xA9" "ck\"; did you mean \"click\"?"}),
+                    Bad_Line_Case{"Utf8StaysAsItIs", "cl\xC3\xA9" "ck 3\n", "line 1: unknown action \"cl\xC3\xA9" "ck\"; did you mean \"click\"?"},
+                    // A whole character that ends the word is no stray byte.
+                    Bad_Line_Case{"Utf8AtTheEndStaysAsItIs", "clic\xC3\xA9 3\n",
+                                  "line 1: unknown action \"clic\xC3\xA9\"; did you mean \"click\"?"},
+                    Bad_Line_Case{"FourBytesAtTheEndStayAsTheyAre", "clic\xF0\x9F\x98\x80 3\n",
+                                  "line 1: unknown action \"clic\xF0\x9F\x98\x80\""},
+                    Bad_Line_Case{"DeleteIsEscaped", "cl\x7Fick 3\n", "line 1: unknown action \"cl\\x7fick\"; did you mean \"click\"?"},
+                    // The 40th byte is inside a character: the cut comes before it.
+                    Bad_Line_Case{"ALongWordIsCutBeforeATwoByteCharacter", "abcdefghijabcdefghijabcdefghijabcdefghi\xC3\xA9z 3\n",
+                                  "line 1: unknown action \"abcdefghijabcdefghijabcdefghijabcdefghi...\""},
+                    Bad_Line_Case{"ALongWordIsCutBeforeAThreeByteCharacter", "abcdefghijabcdefghijabcdefghijabcdefgh\xE2\x82\xACz 3\n",
+                                  "line 1: unknown action \"abcdefghijabcdefghijabcdefghijabcdefgh...\""},
+                    // Beyond 2^62 a number is refused, never wrapped into the range.
+                    Bad_Line_Case{"IdOf2To64Less1", "click 0xFFFFFFFFFFFFFFFF\n",
+                                  "line 1: \"0xFFFFFFFFFFFFFFFF\" is above 1000000 (a control id is -1000000 to 1000000)"},
+                    Bad_Line_Case{"IdJustAbove2To63", "click 0x8000000000000001\n",
+                                  "line 1: \"0x8000000000000001\" is above 1000000 (a control id is -1000000 to 1000000)"},
+                    Bad_Line_Case{"PositionOfMinus2To64Plus1", "select 20 -18446744073709551615\n",
+                                  "line 1: \"-18446744073709551615\" is below -1000000 (a position is -1000000 to "
+                                  "1000000)"},
+                    Bad_Line_Case{"ScaleJustAbove2To62", "snapshot d.png 0x4000000000000001\n",
+                                  "line 1: \"0x4000000000000001\" is above 8 (a snapshot's scale is 1 to 8)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dialog_Script, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
@@ -129,6 +150,19 @@ TEST_F(Script_Run, ActsOnTheDialogAndShowsIt) {
   EXPECT_NE(std::string::npos, out.find("30 edit \"x y\" enabled visible\n")) << out;
   EXPECT_NE(std::string::npos, out.find("40 slider \"\" enabled visible pos=-2\n")) << out;
   EXPECT_EQ((std::vector<INT_PTR>{IDOK}), results);
+}
+
+// A script saved with CRLF line ends acts as the same script with LF ones:
+// no word, typed text or snapshot name keeps the CR.
+TEST_F(Script_Run, CrlfLineEndsAreReadAsLfOnes) {
+  // Nothing that a second run would undo: both runs open the same dialog object.
+  const std::string lf = "select 20 1\ntype 30 x y\nslide 40 -2 keyboard\nshow\nok\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string by_lf = run_script(lf);
+  EXPECT_NE(std::string::npos, by_lf.find("30 edit \"x y\" enabled visible\n")) << by_lf;
+  EXPECT_EQ(by_lf, run_script(crlf));
+  EXPECT_EQ((std::vector<INT_PTR>{IDOK, IDOK}), results);
 }
 
 // Numbers take the forms that the command line's options take.

@@ -91,6 +91,28 @@ TEST(Documentation, TheMainCommandBuildsEveryProgramTheReadmeRuns) {
   EXPECT_GE(programs, 2) << "nivra-plot and kx-decode";
 }
 
+// `scripts/plot --info > list.txt` keeps the report alone: the build's
+// messages go to the standard error. A copy of the script runs on stand-ins
+// for the build and the host program, so that nothing is rebuilt.
+TEST(Documentation, TheMainCommandPrintsOnlyTheHostProgramOnTheStandardOutput) {
+  const TempDir dir;
+  const auto executable = [&](const fs::path& relative, const std::string& text) {
+    const fs::path file = dir.write(relative, text);
+    fs::permissions(file, fs::perms(0755));
+  };
+  executable("scripts/plot", source_text("scripts/plot"));
+  executable("scripts/install-deps", "#!/bin/sh\necho deps checked\n");
+  executable("bin/cmake", "#!/bin/sh\necho \"cmake $1\"\necho 'ninja: no work to do.'\n");
+  executable("build/stage/nivra-plot", "#!/bin/sh\necho \"host $*\"\n");
+  const Command_Result result = run_command("PATH=" + quoted((dir.path() / "bin").string()) + ":\"$PATH\" " +
+                                            quoted((dir.path() / "scripts/plot").string()) + " --info");
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("host --info\n", result.out);
+  for (const std::string& message : {"deps checked", "cmake --build", "ninja: no work to do."}) {
+    EXPECT_NE(std::string::npos, result.err.find(message)) << message << " in\n" << result.err;
+  }
+}
+
 // The README's command for the whole session is the one the session's own
 // header gives.
 TEST(Documentation, TheReadmeRunsTheWholeSessionAsItsFileSays) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(with_status(
         2, {
         Refused_Plot{"MisspeltOption", "--medai A4", "unknown option \"--medai\"; did you mean \"--media\"? (nivra-plot --help"},
-        Refused_Plot{"ValueGluedToItsOption", "--dpi=720", "unknown option \"--dpi=720\"; did you mean \"--dpi 720\"?"},
+        Refused_Plot{"MisspeltOptionWithItsValue", "--dpl=720", "unknown option \"--dpl=720\"; did you mean \"--dpi=720\"?"},
+        Refused_Plot{"ValueAfterEqualsIsChecked", "--dpi=500", "--dpi: entry 0 has no 500 dpi; it has 360, 720"},
+        Refused_Plot{"ValueAfterEqualsIsEmpty", "--media=", "--media: the value is empty\n"},
+        Refused_Plot{"ValueLeftOutBeforeDoubleDash", "--media --", "--media needs a value before --\n"},
+        Refused_Plot{"ValueLeftOutBeforeAGluedOption", "--media --dpi=720", "--media needs a value before --dpi=720\n"},
+        Refused_Plot{"ArgumentAfterDoubleDash", "--info -- --media", "unexpected argument \"--media\": nivra-plot takes options alone"},
+        Refused_Plot{"ArgumentWithoutDashes", "media A4", "unexpected argument \"media\": nivra-plot takes options alone"},
+        Refused_Plot{"ValueGivenToVersion", "--version=2", "unknown option \"--version=2\"; did you mean \"--version\"?"},
         Refused_Plot{"ValueGivenToAFlag", "--info=yes", "unknown option \"--info=yes\"; did you mean \"--info\"?"},
         Refused_Plot{"OneDash", "-dpi 720", "unknown option \"-dpi\"; did you mean \"--dpi\"?"},
         Refused_Plot{"MisspeltFlag", "--fullsize", "unknown option \"--fullsize\"; did you mean \"--full-size\"?"},
@@ -104,7 +114,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "the custom items)"},
         Refused_Plot{"InfoChecksItsOptions", "--info --media A4", "--media: unknown media size \"A4\""},
         // Echoed values stay one readable line.
-        Refused_Plot{"BytesThatAreNoUtf8", "--media 'A4\xff\r'", "--media: unknown media size \"A4\\xff\\x0d\""}})),
+        Refused_Plot{"BytesThatAreNoUtf8", "--media 'A4\xff\r'", "--media: unknown media size \"A4\\xff\\x0d\""},
+        Refused_Plot{"DeleteIsEscaped", "--media 'A4\x7F'", "--media: unknown media size \"A4\\x7f\""},
+        // Each range as its option takes it, whole: the line ends there.
+        Refused_Plot{"CopiesOf0", "--copies 0", "--copies: \"0\" is not a whole number from 1 to 2147483647\n"},
+        Refused_Plot{"EntryBelow0", "--entry -1", "--entry: \"-1\" is not a whole number from 0 to 2147483647\n"},
+        Refused_Plot{"BooleanItemOf2IsToldItsRange", "--item RASTER_ChangeColor=2",
+                     "--item RASTER_ChangeColor: \"2\" is not a whole number from 0 to 1\n"},
+        Refused_Plot{"LongItemAbove32Bits", "--item FeedOffset_360=2147483648",
+                     "--item FeedOffset_360: \"2147483648\" is not a whole number from -2147483648 to 2147483647\n"},
+        // Beyond 2^62 a number is refused, never wrapped into the range.
+        Refused_Plot{"CopiesOfMinus2To64Plus1", "--copies -18446744073709551615",
+                     "--copies: \"-18446744073709551615\" is not a whole number from 1 to 2147483647\n"},
+        Refused_Plot{"EntryOfMinus2To64Plus1", "--entry -0xFFFFFFFFFFFFFFFF",
+                     "--entry: \"-0xFFFFFFFFFFFFFFFF\" is not a whole number from 0 to 2147483647\n"},
+        Refused_Plot{"LongItemOf2To64Less1", "--item RASTER_RGB_Back_Color=0xFFFFFFFFFFFFFFFF",
+                     "--item RASTER_RGB_Back_Color: \"0xFFFFFFFFFFFFFFFF\" is not a whole number from -2147483648 to "
+                     "2147483647\n"},
+        Refused_Plot{"BooleanItemOfMinus2To64Plus1", "--item RASTER_ChangeColor=-18446744073709551615",
+                     "--item RASTER_ChangeColor: \"-18446744073709551615\" is not a whole number from 0 to 1\n"}})),
     [](const testing::TestParamInfo<Refused_Plot>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,9 +216,38 @@ TEST(Host_Program, HelpGivesALinePerOption) {
   for (const char* option : {"--media NAME", "--source P0..P3", "--entry N", "--dpi 360|720", "--copies N",
                              "--output FOLDER-OR-FILE", "--item NAME=VALUE", "--language NAME", "--plugin PATH",
                              "--drawing sample|lines", "--full-size", "--info", "--configure SCRIPT", "--no-plot",
-                             "-h, --help"}) {
+                             "-h, --help", "--version"}) {
     EXPECT_NE(std::string::npos, help.out.find("\n  " + std::string(option) + " ")) << option << "\n" << help.out;
   }
+}
+
+TEST(Host_Program, VersionNamesTheProgramAndItsVersion) {
+  Setting setting;
+  for (const char* options : {"--version", "--media nowhere --version"}) {
+    const Command_Result result = setting.plot(options);
+    EXPECT_EQ(0, result.status) << options;
+    EXPECT_EQ("nivra-plot " PROGRAM_VERSION "\n", result.out) << options;
+    EXPECT_EQ("", result.err) << options;
+  }
+  EXPECT_FALSE(std::filesystem::exists(setting.out())) << "nothing is plotted";
+}
+
+// "--name=value" is "--name value" for every option that takes a value; "--"
+// with nothing after it ends the options.
+TEST(Host_Program, AValueMayFollowItsOptionAfterEquals) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path script = setting.dir.write("script.txt", "show\n");
+  const std::filesystem::path plots = setting.dir.path() / "plots";
+  const Command_Result result = run_command(
+      setting.command_line("--media=A3_Roll_Paper_Portrait --source=P0 --entry=0 --dpi=720 --copies=1 --item=Device_ID=1 "
+                           "--language=en --drawing=lines --configure=" + quoted(script.string()) + " --output=" +
+                           quoted(plots.string()) + " --"));
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(plots / "page-1-1.png")) << result.out;
+  const std::string summary = file_text(plots / "printer-data.txt");
+  EXPECT_NE(std::string::npos, summary.find("\n  paper = 8418x11906\n")) << "A3 at 720 dpi: " << summary;
+  EXPECT_NE(std::string::npos, result.out.find("\ndialog: ")) << "the script ran";
 }
 
 // An empty value names nothing: refused before anything runs, naming its option.
@@ -199,11 +256,13 @@ TEST(Host_Program, AnEmptyValueIsAUsageErrorForEveryOption) {
   setting.edit_capability_file("", "");
   for (const char* option : {"--media", "--source", "--entry", "--dpi", "--copies", "--output", "--item", "--language",
                              "--plugin", "--configure", "--drawing"}) {
-    const Command_Result result = setting.plot(std::string(option) + " ''");
-    EXPECT_EQ(2, result.status) << option;
-    EXPECT_EQ("nivra-plot: " + std::string(option) + ": the value is empty\n", result.err);
-    EXPECT_EQ("", result.out) << option;
-    EXPECT_FALSE(std::filesystem::exists(setting.out())) << option;
+    for (const char* empty : {" ''", "=", "=''"}) {
+      const Command_Result result = setting.plot(std::string(option) + empty);
+      EXPECT_EQ(2, result.status) << option << empty;
+      EXPECT_EQ("nivra-plot: " + std::string(option) + ": the value is empty\n", result.err);
+      EXPECT_EQ("", result.out) << option << empty;
+      EXPECT_FALSE(std::filesystem::exists(setting.out())) << option << empty;
+    }
   }
 }
 
@@ -256,6 +315,67 @@ TEST(Host_Program, ACapabilityFileTheDriverRefusesIsNamedWithTheReason) {
     EXPECT_EQ("nivra-plot: " + fault.plug_in_says + "the capability file " + file.string() + " " + fault.reason + "\n",
               result.err);
   }
+}
+
+// A plug-in copied without its language folder says which library it did not
+// find, and the line goes on with the paths its start-up tried, in order.
+TEST(Host_Program, AStartUpWithoutItsResourcesIsToldWithThePathsItTried) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  std::filesystem::remove_all(setting.staged.folder() / "en");
+  const Command_Result result = setting.plot("");
+  EXPECT_EQ(1, result.status);
+  const std::string folder = setting.staged.folder().string() + "/";
+  EXPECT_EQ("nivra-plot: cannot load the plotter driver " + setting.staged.plugin().string() +
+                ": its start-up failed (DLL not found: Korva_mr402517_en14_32_11Res.dll); tried " + folder +
+                "en/korva_mr402517_en14_32_11Res.dll, " + folder + "korva_mr402517_en14_32_11Res.dll\n",
+            result.err);
+}
+
+// Only a named output takes one copy where a folder takes them all; the line
+// that says so names it as what it is.
+TEST(Host_Program, TheCopiesLineNamesTheOutputThatTookOneCopy) {
+  struct Case {
+    const char* name;
+    std::string output;
+    int copies;
+    std::string told;  // the copies line, or none
+  };
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path port = setting.dir.path() / "port";
+  ASSERT_EQ(0, mkfifo(port.c_str(), 0600));
+  const int reader = open(port.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the plot holds no reading end
+  ASSERT_GE(reader, 0);
+  const Case cases[] = {
+      {"AFolder", (setting.dir.path() / "plots").string(), 2, ""},
+      {"AFileOfOneCopy", (setting.dir.path() / "one.prn").string(), 1, ""},
+      {"AFile", (setting.dir.path() / "a.prn").string(), 2,
+       "copies:       one copy is written to a file; 2 are sent to a folder (a printer port)\n"},
+      {"ADevice", "/dev/null", 2,
+       "copies:       one copy is written to a device; 2 are sent to a folder (a printer port)\n"},
+      {"APipe", port.string(), 3,
+       "copies:       one copy is written to a pipe; 3 are sent to a folder (a printer port)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Started_Command started(setting.command_line("--copies " + std::to_string(c.copies) + " --output " + quoted(c.output)));
+    char buffer[4096];
+    started.wait_for([&] {
+      while (read(reader, buffer, sizeof buffer) > 0) {
+      }
+      return false;
+    }, std::chrono::seconds(300));
+    const Command_Result result = started.finish(std::chrono::seconds(300));
+    ASSERT_EQ(0, result.status) << result.err;
+    std::string told;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("copies:", 0) == 0) told += line + "\n";
+    }
+    EXPECT_EQ(c.told, told) << result.out;
+  }
+  close(reader);
 }
 
 // Device_ID's largest is 1 in the model's capability file; Back_Color has none.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include "leftovers.h"
 #include "printer_data.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -155,6 +158,18 @@ Bytes concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+// Data that do not begin with a part's tag, or the start of one, are some
+// other kind of file: told so, not as a broken stream.
+TEST(PrinterData, DataThatStartWithNoPartAreNotPrinterData) {
+  for (const std::string text : {std::string("# Lorem ipsum\n"), std::string("\x89PNG\r\n"), std::string("KXJ!"),
+                                 std::string("X"), std::string("kxjb\0\0\0\0", 8)}) {
+    printer_data::Stream decoded;
+    std::string error;
+    EXPECT_FALSE(printer_data::decode(Bytes(text.begin(), text.end()), decoded, error)) << text;
+    EXPECT_EQ("not printer data: byte 0 starts no part of it", error) << text;
+  }
+}
+
 const Bytes kPixels(4 * 4, 0);
 const Bytes kOpenPage = concat({printer_data::job_start({}), printer_data::page_start({})});
 const std::size_t kBandAt = kOpenPage.size();
@@ -191,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                  return part;
                }(),
                0},
-        Broken{"UnknownTag", Bytes{'A', 'B', 'C', 'D', 0, 0, 0, 0}, 0},
+        Broken{"UnknownTag", concat({printer_data::job_start({}), Bytes{'A', 'B', 'C', 'D', 0, 0, 0, 0}}), 8,
+               "unknown part \"ABCD\""},
+        Broken{"PageFirst", printer_data::page_start({}), 0, "a page starts outside a job"},
         // Settings are lines of name=value in UTF-8, fit for a terminal.
         Broken{"JobSettingWithoutEquals", raw_part("KXJB", {'a', '=', '1', '\n', 'b', '\n'}), 0,
                "a setting that is not name=value"},
@@ -346,38 +363,164 @@ TEST(Decode_Command, AnInterruptionLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "P-1-1.png"));
 }
 
-TEST(Decode_Command, HelpPrintsTheUsageAndSucceeds) {
-  for (const char* help : {"--help", "-h"}) {
-    const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + help);
+std::string decoder() { return quoted(std::string(STAGE_DIR) + "/kx-decode"); }
+
+TEST(Decode_Command, HelpPrintsTheUsageArgumentsAndStatusesAndSucceeds) {
+  for (const char* help : {"--help", "-h", "data.prn --help", "--help --bogus"}) {
+    const Command_Result result = run_command(decoder() + " " + help);
     EXPECT_EQ(0, result.status) << help;
-    EXPECT_EQ("usage: kx-decode PRINTER-DATA [PICTURE-PREFIX]\n", result.out) << help;
+    EXPECT_EQ(0u, result.out.rfind("usage: kx-decode [--] PRINTER-DATA [PICTURE-PREFIX]\n", 0)) << help;
+    for (const char* line : {"\n  PRINTER-DATA ", "\n  PICTURE-PREFIX ", "\n  -h, --help ", "\n  --version ", "\n  -- ",
+                             "\nExit status: 0 done, 1 failed, 2 a usage error, 128+N at signal N.\n"}) {
+      EXPECT_NE(std::string::npos, result.out.find(line)) << line << " in\n" << result.out;
+    }
     EXPECT_EQ("", result.err) << help;
   }
 }
 
-// An empty argument names nothing: an empty prefix would write "-1-1.png".
-TEST(Decode_Command, AnEmptyArgumentIsAUsageError) {
+TEST(Decode_Command, VersionNamesTheProgramAndItsVersion) {
+  const Command_Result result = run_command(decoder() + " --version");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("kx-decode " PROGRAM_VERSION "\n", result.out);
+  EXPECT_EQ("", result.err);
+}
+
+// One line naming what is wrong, status 2, and nothing decoded or written.
+TEST(Decode_Command, AUsageErrorIsOneLineNamingIt) {
   const TempDir dir;
   const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
   dir.write("data.prn", std::string(stream.begin(), stream.end()));
-  const std::string decode = "cd " + quoted(dir.path().string()) + " && " + quoted(std::string(STAGE_DIR) + "/kx-decode");
-  for (const auto& [arguments, told] : {std::pair<std::string, std::string>{"data.prn ''", "the picture prefix is empty"},
-                                        {"''", "the printer-data file name is empty"},
-                                        {"'' page", "the printer-data file name is empty"}}) {
+  const std::string decode = "cd " + quoted(dir.path().string()) + " && " + decoder();
+  const std::pair<std::string, std::string> cases[] = {
+      {"--bogus data.prn", "unknown option \"--bogus\" (kx-decode --help lists the options)"},
+      {"data.prn --bogus", "unknown option \"--bogus\" (kx-decode --help lists the options)"},
+      {"--hlep", "unknown option \"--hlep\"; did you mean \"--help\"? (kx-decode --help lists the options)"},
+      {"--version=2", "unknown option \"--version=2\"; did you mean \"--version\"?"},
+      {"-x data.prn", "unknown option \"-x\""},
+      {"", "no printer-data file is named (kx-decode --help tells the usage)"},
+      {"--", "no printer-data file is named"},
+      {"data.prn page extra", "too many arguments: \"extra\" (kx-decode takes a printer-data file and a picture prefix)"},
+      {"data.prn ''", "the picture prefix is empty"},
+      {"''", "the printer-data file name is empty"},
+      {"'' page", "the printer-data file name is empty"},
+      {"-- ''", "the printer-data file name is empty"},
+  };
+  for (const auto& [arguments, told] : cases) {
     const Command_Result result = run_command(decode + " " + arguments);
     EXPECT_EQ(2, result.status) << arguments;
-    EXPECT_EQ("kx-decode: " + told + "\n", result.err) << arguments;
+    EXPECT_EQ(0u, result.err.rfind("kx-decode: " + told, 0)) << arguments << ": " << result.err;
+    EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << arguments << ": " << result.err;
     EXPECT_EQ("", result.out) << arguments;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-1-1.png"));
+  EXPECT_EQ(std::vector<std::string>{"data.prn"}, [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    return names;
+  }());
 }
 
-// Only files are read: a device could give endless data, a folder gives none.
-TEST(Decode_Command, RefusesWhatIsNotAFile) {
+// After "--" a name that starts with "-" is a file, and an option's name too.
+TEST(Decode_Command, DoubleDashEndsTheOptions) {
   const TempDir dir;
-  const Command_Result result = run_command(quoted(std::string(STAGE_DIR) + "/kx-decode") + " " + quoted(dir.path().string()));
-  EXPECT_EQ(1, result.status);
-  EXPECT_EQ("kx-decode: " + dir.path().string() + ": cannot be read (missing, or not a regular file)\n", result.err);
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  dir.write("-h.prn", std::string(stream.begin(), stream.end()));
+  const std::string decode = "cd " + quoted(dir.path().string()) + " && " + decoder();
+  const Command_Result result = run_command(decode + " -- -h.prn --version");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.out.find("2 x 2 dots")) << result.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "--version-1-1.png"));
+}
+
+// A prefix ending in "/" is a folder, whose pictures are named as the host
+// program names them.
+TEST(Decode_Command, APrefixEndingInASlashIsAFolder) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  std::filesystem::create_directory(dir.path() / "pictures");
+  const std::string folder = (dir.path() / "pictures").string() + "/";
+  const Command_Result result = run_command(decoder() + " " + quoted(data.string()) + " " + quoted(folder));
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.out.find("\npicture: " + folder + "page-1-1.png\n")) << result.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "pictures" / "page-1-1.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "pictures" / "-1-1.png"));
+}
+
+// Text that is no printer data is told so; data that start right and break
+// later are told where and how.
+TEST(Decode_Command, TellsFilesThatAreNoPrinterDataFromBrokenOnes) {
+  const TempDir dir;
+  Bytes cut = printer_data::job_start({{"a", "b"}});
+  cut.pop_back();
+  const std::pair<std::string, std::string> cases[] = {
+      {"# Lorem ipsum\n", "ex.prn: not printer data: byte 0 starts no part of it\n"},
+      {std::string(cut.begin(), cut.end()), "ex.prn: printer data, byte 0: part KXJB is cut short\n"},
+  };
+  for (const auto& [text, told] : cases) {
+    dir.write("ex.prn", text);
+    const Command_Result result = run_command("cd " + quoted(dir.path().string()) + " && " + decoder() + " ex.prn");
+    EXPECT_EQ(1, result.status) << told;
+    EXPECT_EQ("kx-decode: " + told, result.err);
+  }
+}
+
+// What cannot be read is told with the system's reason; only files are
+// read: a device could give endless data, a pipe none, and neither is opened.
+TEST(Decode_Command, AFileThatCannotBeReadIsToldWhy) {
+  const TempDir dir;
+  const auto file = dir.write("data.prn", "KXJB");
+  ASSERT_EQ(0, mkfifo((dir.path() / "pipe").c_str(), 0600));
+  std::filesystem::create_directory(dir.path() / "folder");
+  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling");
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir.path() / "missing.prn").string(), "No such file or directory"},
+      {(dir.path() / "dangling").string(), "No such file or directory"},
+      {(dir.path() / "folder").string(), "Is a directory"},
+      {(file / "x").string(), "Not a directory"},
+      {"/dev/zero", "not a regular file"},
+      {(dir.path() / "pipe").string(), "not a regular file"},
+  };
+  for (const auto& [path, reason] : cases) {
+    // A hang ends as a failed case, not as a stuck suite.
+    const Command_Result result = run_command("timeout 120 " + decoder() + " " + quoted(path));
+    EXPECT_EQ(1, result.status) << path;
+    EXPECT_EQ("kx-decode: " + path + ": " + reason + "\n", result.err);
+  }
+}
+
+TEST(Decode_Command, AFileTheUserMayNotReadIsToldSo) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  unprivileged::give(dir.path());
+  std::filesystem::permissions(data, std::filesystem::perms::none);
+  unprivileged::run_program(std::filesystem::path(STAGE_DIR) / "kx-decode", [&] {
+    const Command_Result result = run_command(decoder() + " " + quoted(data.string()));
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("kx-decode: " + data.string() + ": Permission denied\n", result.err);
+  });
+}
+
+// The reader of the report took what it wanted and left: no failure of ours,
+// whatever was asked for; a report that cannot be written is one.
+TEST(Decode_Command, AReportWhoseReaderLeftEndsQuietly) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  close(ends[0]);
+  for (const std::string& arguments : {quoted(data.string()), quoted(data.string()) + " " + quoted((dir.path() / "P").string()),
+                                       std::string("--help"), std::string("--version")}) {
+    const Command_Result result = run_command(decoder() + " " + arguments + " >&" + std::to_string(ends[1]));
+    EXPECT_EQ(0, result.status) << arguments;
+    EXPECT_EQ("", result.err) << arguments;
+  }
+  close(ends[1]);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "P-1-1.png")) << "the work is done all the same";
+  const Command_Result full = run_command(decoder() + " " + quoted(data.string()) + " >/dev/full");
+  EXPECT_EQ(1, full.status);
+  EXPECT_EQ("kx-decode: the summary could not be written\n", full.err);
 }
 
 // What cannot be written is one line naming it and why.
@@ -390,10 +533,6 @@ TEST(Decode_Command, APictureOrSummaryThatCannotBeWrittenIsNamed) {
   const Command_Result picture = run_command(decode + " " + quoted(missing.string()));
   EXPECT_EQ(1, picture.status);
   EXPECT_EQ("kx-decode: " + missing.string() + "-1-1.png: No such file or directory\n", picture.err);
-
-  // A reader that leaves before the summary is written.
-  const Command_Result summary = run_command("(sleep 0.2; " + decode + "; echo \"status $?\" >&2) | true");
-  EXPECT_EQ("kx-decode: the summary could not be written\nstatus 1\n", summary.err);
 }
 
 // A page of noise whose picture (about 3 kB) is written by the final flush alone.

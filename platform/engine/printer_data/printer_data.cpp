@@ -223,9 +223,19 @@ const char* end_problem(const Stream& stream) {
   return nullptr;
 }
 
+// Whether the data begin with a part's tag, or as much of one as there is:
+// anything else is some other kind of file, not a broken stream.
+bool starts_as_printer_data(const std::uint8_t* data, std::size_t size) {
+  for (const char* tag : {kJobStart, kPageStart, kBand, kPageEnd, kJobEnd}) {
+    if (std::memcmp(data, tag, std::min<std::size_t>(size, 4)) == 0) return true;
+  }
+  return false;
+}
+
 // The parts from `offset` on, which follows the part being read.
 bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* data, std::size_t size,
                   Stream& stream, std::size_t& offset, std::string& error) {
+  if (!starts_as_printer_data(data, size)) return error = "not printer data: byte 0 starts no part of it", false;
   while (offset < size) {
     if (size - offset < 8) return error = at(offset, "a part's header is cut short"), false;
     const std::string tag(reinterpret_cast<const char*>(data + offset), 4);
