@@ -226,6 +226,7 @@ const char* end_problem(const Stream& stream) {
 // Whether the data begin with a part's tag, or as much of one as there is:
 // anything else is some other kind of file, not a broken stream.
 bool starts_as_printer_data(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return true;  // told as a stream without a job
   for (const char* tag : {kJobStart, kPageStart, kBand, kPageEnd, kJobEnd}) {
     if (std::memcmp(data, tag, std::min<std::size_t>(size, 4)) == 0) return true;
   }
