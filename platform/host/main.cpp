@@ -115,9 +115,10 @@ std::vector<std::string> make_pictures(const Output_Names& names, file_commit::F
 // beside the printer data, pictures and summary.
 std::vector<std::string> other_files(const Output_Names& names, const file_commit::File_Set& files) {
   std::vector<std::string> paths;
+  const file_commit::Whole_File* printer_data = files.find(names.printer_data.filename().string());
   for (const auto& file : files.files()) {
     const std::string name = file->name();
-    const bool ours = file.get() == files.find(names.printer_data.filename().string()) ||
+    const bool ours = file.get() == printer_data ||
                       name == names.summary().filename().string() ||
                       (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0);
     if (!ours) paths.push_back(file->path());
