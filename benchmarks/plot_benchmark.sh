@@ -9,7 +9,9 @@
 # Reported: medians of wall and CPU time, the median of the pairs' ratios,
 # peak memory. Then the sample sheet's peak memory, the main job (the whole
 # run of the host program, preview included) beside its own plot in as many
-# runs, and the line conversion beside memcpy.
+# runs, the same for the main job's defaults with 1 and with 40 copies to a
+# folder (the copies repeat the first job: one preview), and the line
+# conversion beside memcpy.
 #
 # usage: benchmarks/plot_benchmark.sh [RUNS]   (default 3)
 # PLOT_BENCHMARK_CORE picks the core (default: the last one).
@@ -100,6 +102,24 @@ for drawing in sample lines; do
   done
   printf '  %-7s whole %.2f s, plot %.2f s, ratio %.2f\n' "$drawing" "$(column "$out/main" 1 | median)" \
     "$(column "$out/main" 2 | median)" "$(column "$out/main" 3 | median)"
+done
+
+echo
+echo "Main job as scripts/plot runs it (A4 sample sheet), to a folder, beside its plot, $runs runs"
+for copies in 1 40; do
+  : >"$out/copies"
+  for ((i = 0; i < runs; ++i)); do
+    rm -rf "$out/copies-plot"
+    start=$(date +%s.%N)
+    plotted=$("${pinned[@]}" "$root/build/stage/nivra-plot" --copies "$copies" --output "$out/copies-plot" |
+      sed -n 's/^plotted in *\([0-9.]*\) s.*/\1/p')
+    whole=$(echo "$(date +%s.%N) - $start" | bc -l)
+    echo "$whole $plotted $(ratio "$whole" "$plotted")" >>"$out/copies"
+  done
+  printf '  %2d %-6s whole %.2f s, plot (copies sent) %.2f s, ratio %.2f; %d picture(s)\n' "$copies" \
+    "$([ "$copies" = 1 ] && echo copy || echo copies)" "$(column "$out/copies" 1 | median)" \
+    "$(column "$out/copies" 2 | median)" "$(column "$out/copies" 3 | median)" \
+    "$(find "$out/copies-plot" -name '*.png' | wc -l)"
 done
 
 echo

@@ -4,9 +4,11 @@
 // file takes its name only after a picture sent whole.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "application.h"
@@ -15,6 +17,7 @@
 #include "engine/engine_records.h"
 #include "engine_job_records.h"
 #include "engine_lines.h"
+#include "file_commit/folder.h"
 #include "nivra/exception.h"
 #include "raster.h"
 #include "spool_status.h"
@@ -229,6 +232,9 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
 
   if (m_copies >= 2) {
     if (!spool.complete()) fail_with_spool();
+    if (const std::string refusal = copies_beyond_free_space(spool, spool_path); !refusal.empty()) {
+      fail_with(win32::to_wide(refusal));
+    }
     const Copies_End copies = send_further_copies(spool);
     if (copies == Copies_End::no_memory) fail(-4);
     if (copies == Copies_End::spool_short) fail_with_spool();
@@ -238,6 +244,19 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   if (spool.held() && !aborted && !m_write_failed && !spool.keep()) fail_with_spool();
   spool_status::end();
   spool.discard();
+}
+
+std::string RASTER_Driver::copies_beyond_free_space(const Copy_Spool& spool, const std::u16string& spool_path) const {
+  std::uint64_t free_bytes = 0;
+  const std::uint64_t copy = spool.size();
+  const std::uint64_t more = static_cast<std::uint64_t>(m_copies - 1);
+  if (copy == 0 || !spool.free_space(free_bytes) || more <= free_bytes / copy) return {};
+  std::string folder, name;
+  file_commit::split_path(win32::native_path(spool_path.c_str()), folder, name);
+  char needed[64];  // beyond 64 bits, as a count of copies times a page's bytes may be
+  std::snprintf(needed, sizeof needed, "%.0Lf", static_cast<long double>(more) * copy);
+  return folder + ": " + std::to_string(more) + " more copies of " + std::to_string(copy) + " bytes need " +
+         needed + " bytes; its file system has " + std::to_string(free_bytes) + " bytes free";
 }
 
 RASTER_Driver::Copies_End RASTER_Driver::send_further_copies(const Copy_Spool& spool) {

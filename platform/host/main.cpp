@@ -80,7 +80,8 @@ std::vector<std::string> make_pictures(const Output_Names& names, file_commit::F
   std::vector<std::string> lines;
   std::size_t pages = 0;
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
-    for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p, ++pages) {
+    pages += printer_data::page_count(stream, stream.jobs[j]);
+    for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p) {
       const printer_data::Page& page = stream.jobs[j].pages[p];
       const auto picture = names.picture(j + 1, p + 1);
       const std::int32_t factor =
@@ -106,6 +107,9 @@ std::vector<std::string> make_pictures(const Output_Names& names, file_commit::F
   }
   if (!printer_data::write_summary(names.summary().string(), stream, error, &files)) throw Plot_Error{error};
   lines.push_back("summary:      " + names.summary().string());
+  for (const std::string& repeat : printer_data::repeats(stream)) {
+    lines.push_back("repeats:      " + repeat + " (decoded once; no pictures of their own)");
+  }
   lines.push_back("printer data: " + printer_data + " (" + std::to_string(stream.bytes) + " bytes, " +
                   counted(stream.jobs.size(), "job") + ", " + counted(pages, "page") + ")");
   return lines;

@@ -250,9 +250,8 @@ Plot_Output::Plot_Output(const Plot_Options& options)
   check_writable(folder, m_names.printer_data, "printer data");
   if (m_stream) return;  // nothing is made beside a device or a pipe
   file_commit::recover(*folder);
-  // A folder gets a job for each copy, a file one.
-  const int jobs = m_names.to_folder ? std::max(options.copies, 1) : 1;
-  for (int job = 1; job <= jobs; ++job) check_writable(folder, m_names.picture(job, 1), "picture");
+  // Copies repeat the first job, which alone has a picture.
+  check_writable(folder, m_names.picture(1, 1), "picture");
   check_writable(folder, m_names.summary(), "summary");
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -370,16 +371,66 @@ TEST(Commit, APlotToADeviceMakesNothingBesideIt) {
   }
 }
 
-// Each copy to a folder is a picture of its own: a set of many more files
-// than the process may open at once is put in place all the same.
+// Copies to a folder repeat the first job: under a small descriptor limit
+// they cost one picture, not a file each.
 TEST(Commit, ManyCopiesFitAFewDescriptors) {
   const Plot_Setting setting;
   const Command_Result result = run_command("ulimit -n 64; " + setting.command_line("--copies 200"));
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_NE(std::string::npos, result.out.find(" bytes, 200 jobs, 200 pages)\n")) << result.out;
-  EXPECT_EQ("\x89PNG", file_text(setting.out() / "page-200-1.png").substr(0, 4));
-  EXPECT_EQ(std::vector<std::string>{}, leftovers_in(setting.out()));
+  EXPECT_NE(std::string::npos, result.out.find("\nrepeats:      jobs 2 to 200 repeat job 1 ")) << result.out;
+  EXPECT_EQ("\x89PNG", file_text(setting.out() / "page-1-1.png").substr(0, 4));
+  EXPECT_EQ((std::set<std::string>{"korva.cpy", "page-1-1.png", "printer-data.txt", "printer-port.prn"}),
+            names_in(setting.out()));
 }
+
+// A copy count whose printer data the output's file system cannot hold is
+// refused once the first copy's size is known: one line with the room they
+// need and the room free, and the earlier plot's files stay as they were.
+struct Too_Many_Copies {
+  const char* name;
+  long long copies;
+  bool small_file_system;  // a tmpfs of 2 MB, which needs root to mount
+};
+
+void PrintTo(const Too_Many_Copies& value, std::ostream* out) { *out << value.name; }
+
+class Copies_Beyond_The_Free_Space : public testing::TestWithParam<Too_Many_Copies> {};
+
+TEST_P(Copies_Beyond_The_Free_Space, AreRefusedAndChangeNothing) {
+  if (GetParam().small_file_system && geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const Plot_Setting setting;
+  const std::filesystem::path place = setting.dir.path() / "place", before = setting.dir.path() / "before",
+                              after = setting.dir.path() / "after", out = place / "out";
+  std::filesystem::create_directory(place);
+  const std::string plots = plot_into(setting, out, "") + " >/dev/null && cp -a " + quoted(out.string()) + " " +
+                            quoted(before.string()) + " && " +
+                            plot_into(setting, out, "--copies " + std::to_string(GetParam().copies)) +
+                            "; status=$?; cp -a " + quoted(out.string()) + " " + quoted(after.string()) + "; exit $status";
+  // In a mount namespace of its own, the file system goes with the shell.
+  const Command_Result result = run_command(
+      GetParam().small_file_system
+          ? "unshare -m sh -c " + quoted("mount -t tmpfs -o size=2m tmpfs " + quoted(place.string()) + " && " + plots)
+          : plots);
+  EXPECT_EQ(1, result.status) << result.err;
+  const std::regex told("nivra-plot: .*\\(" + out.string() +
+                        ": ([0-9]+) more copies of ([0-9]+) bytes need ([0-9]+) bytes; its file system has ([0-9]+) "
+                        "bytes free, in RASTER_Driver::end_picture\\)\n");
+  std::smatch numbers;
+  ASSERT_TRUE(std::regex_match(result.err, numbers, told)) << result.err;
+  EXPECT_EQ(GetParam().copies - 1, std::stoll(numbers[1]));
+  const unsigned long long copy = std::stoull(numbers[2]), needed = std::stoull(numbers[3]);
+  EXPECT_EQ((GetParam().copies - 1) * copy, needed);
+  EXPECT_LT(std::stoull(numbers[4]), needed);
+  EXPECT_EQ(std::filesystem::file_size(before / "printer-port.prn"), copy) << "the same page";
+  EXPECT_EQ(files_in(before), files_in(after));
+  EXPECT_EQ(names_in(before), names_in(after)) << "no copy spool file, no temporary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, Copies_Beyond_The_Free_Space,
+                         testing::Values(Too_Many_Copies{"BeyondAnyDisk", INT32_MAX, false},
+                                         Too_Many_Copies{"BeyondASmallFileSystem", 8, true}),
+                         [](const testing::TestParamInfo<Too_Many_Copies>& info) { return std::string(info.param.name); });
 
 // SIGXFSZ would end the program at the write, with nothing said; the write
 // fails instead and the run says why.

@@ -136,10 +136,11 @@ TEST(Host_Program_Progress, OnATerminalShowsEachStepAndErasesItBeforeEachResult)
   ASSERT_EQ(0, result.status) << result.out;
   for (const char* step : {"\rplotting: drawing the page\x1b[K", "\rplotting: sending the page, 0%\x1b[K",
                            "plotting: sending the page, 99%\x1b[K", "\rdecoding the printer data\x1b[K",
-                           "\rwriting page-1-1.png, 0%\x1b[K", "\rwriting page-2-1.png, 0%\x1b[K"}) {
+                           "\rwriting page-1-1.png, 0%\x1b[K"}) {
     EXPECT_NE(std::string::npos, result.out.find(step)) << step;
   }
-  for (const char* line : {"plotted in ", "picture:      ", "printer data: "}) {
+  EXPECT_EQ(std::string::npos, result.out.find("page-2-1.png")) << "the copy repeats the first job";
+  for (const char* line : {"plotted in ", "picture:      ", "repeats:      ", "printer data: "}) {
     const std::size_t at = result.out.find(line);
     ASSERT_NE(std::string::npos, at) << line;
     EXPECT_TRUE(result.out.compare(at - 4, 4, kErase) == 0 || result.out.compare(at - 2, 2, "\r\n") == 0)

@@ -34,7 +34,7 @@ TEST_P(Line_Counts, GiveBandsOfTwoThenASingleLineAndAChunkEach) {
   const printer_data::Page& first = stream.jobs[0].pages.at(0);
   EXPECT_EQ(GetParam().bands, band_rects(first));
   EXPECT_TRUE(first.ended);
-  EXPECT_EQ(GetParam().bands, band_rects(stream.jobs[1].pages.at(0)));
+  EXPECT_EQ(1u, stream.jobs[1].repeats) << "copy 2 has the first one's bytes";
   EXPECT_EQ(GetParam().polls, progress_.polls.size());
 }
 

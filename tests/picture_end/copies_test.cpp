@@ -96,8 +96,48 @@ TEST_F(Copies, ToAFolderAreSentAgainFromTheCopySpoolFile) {
 
   const printer_data::Stream stream = printed();
   ASSERT_EQ(3u, stream.jobs.size());
-  EXPECT_TRUE(stream.jobs[2].ended);
-  EXPECT_EQ(0xFF0000u, Printed_Page(stream.jobs[2].pages.at(0)).at(1, 2));
+  EXPECT_EQ(1u, stream.jobs[2].repeats) << "the same bytes";
+  EXPECT_EQ(0xFF0000u, Printed_Page(stream.jobs[0].pages.at(0)).at(1, 2));
+}
+
+// Further copies that the free space of the output's file system would not
+// hold are refused before any is sent, with the room they need and the room
+// free; the copy spool file already takes one copy's room.
+TEST_F(Copies, BeyondTheFreeSpaceAreRefusedBeforeAnyIsSent) {
+  print(1, folder_output());
+  const std::uint64_t copy = printed_bytes().size();
+  plant_earlier_spool();
+  // Once the copy spool is written the free space is the room less one copy;
+  // the first copy's printer data are still in the output's buffer.
+  const struct {
+    std::uint64_t room;
+    std::uint64_t free_then;  // 0: the copies fit then
+    bool printed;             // the buffered first copy fits as well
+  } cases[] = {{3 * copy - 1, 2 * copy - 1, false}, {3 * copy, 0, false}, {4 * copy, 0, true}};
+  for (const auto& [room, free_then, fits] : cases) {
+    file_commit_test::set_disk_space(room);
+    start_drawn(3, folder_output());
+    if (fits) {
+      device_.end_picture();
+      EXPECT_EQ(3u, printed().jobs.size());
+      continue;
+    }
+    if (free_then == 0) {  // let through; the buffered first copy's write fails later
+      try {
+        device_.end_picture();
+      } catch (const VX_Error& error) {
+        EXPECT_EQ(std::u16string::npos, std::u16string(error.second_text()).find(u"more copies")) << "fit by the check";
+      }
+      continue;
+    }
+    expect_end_error(wide(output_.path()) + u": 2 more copies of " + wide(std::to_string(copy)) + u" bytes need " +
+                         wide(std::to_string(2 * copy)) + u" bytes; its file system has " +
+                         wide(std::to_string(free_then)) + u" bytes free",
+                     [&] { device_.end_picture(); });
+    EXPECT_EQ(1u, printed().jobs.size()) << "the earlier printer data stay";
+    EXPECT_TRUE(host_job_ended());
+    EXPECT_EQ(kEarlier, text_of(spool_file()));
+  }
 }
 
 TEST_F(Copies, ToAFileAreOneCopy) {

@@ -300,6 +300,75 @@ TEST(PrinterData, ABandInsideAnEarlierTallerOneIsDrawnOverIt) {
   EXPECT_EQ((std::vector<std::string>{"GGGG", "GKKG", "GGGG", "GGGG", "WWWW", "WWWR"}), letters(stream));
 }
 
+// Copies are jobs whose bytes repeat an earlier job's: decoded once, told
+// as runs in job order.
+struct Repeating {
+  const char* name;
+  std::string jobs;                 // one letter a job: the same letter, the same bytes
+  std::vector<std::size_t> repeats;  // each job's
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const Repeating& value, std::ostream* out) { *out << value.name; }
+
+class Repeated_Jobs : public testing::TestWithParam<Repeating> {};
+
+Bytes job_of(char letter) {
+  // 'C' differs from 'A' in one pixel only, 'B' in its settings.
+  Bytes pixels = kPixels;
+  if (letter == 'C') pixels[4 * 3] = 1;
+  const Bytes start = printer_data::job_start(letter == 'B' ? printer_data::Settings{{"a", "b"}} : printer_data::Settings{});
+  return ended(concat({start, printer_data::page_start({}), printer_data::band({0, 0, 2, 2}, pixels.data(), 8)}));
+}
+
+TEST_P(Repeated_Jobs, AreDecodedOnceAndToldAsRuns) {
+  Bytes stream;
+  for (char letter : std::string(GetParam().jobs)) append(stream, job_of(letter));
+  printer_data::Stream decoded;
+  std::string error;
+  ASSERT_TRUE(printer_data::decode(stream, decoded, error)) << error;
+  ASSERT_EQ(GetParam().repeats.size(), decoded.jobs.size());
+  for (std::size_t j = 0; j < decoded.jobs.size(); ++j) {
+    const printer_data::Job& job = decoded.jobs[j];
+    EXPECT_EQ(GetParam().repeats[j], job.repeats) << "job " << j + 1;
+    EXPECT_EQ(job.repeats ? 0u : 1u, job.pages.size()) << "job " << j + 1;
+    EXPECT_EQ(1u, printer_data::page_count(decoded, job)) << "job " << j + 1;
+  }
+  EXPECT_EQ(GetParam().lines, printer_data::repeats(decoded));
+  const std::string summary = printer_data::summary(decoded);
+  for (const std::string& line : GetParam().lines) EXPECT_NE(std::string::npos, summary.find("\n" + line + "\n")) << summary;
+  EXPECT_NE(std::string::npos, summary.find(std::to_string(decoded.jobs.size()) + " job(s)")) << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Repeated_Jobs,
+    testing::Values(Repeating{"CopiesOfOne", "AAAA", {0, 1, 1, 1}, {"jobs 2 to 4 repeat job 1"}},
+                    Repeating{"Alternating", "ABAB", {0, 0, 1, 2}, {"job 3 repeats job 1", "job 4 repeats job 2"}},
+                    Repeating{"ARunBrokenByAnotherJob", "AABA", {0, 1, 0, 1}, {"job 2 repeats job 1", "job 4 repeats job 1"}},
+                    Repeating{"RunsOfTwoJobsSideBySide", "ABBAA", {0, 0, 2, 1, 1},
+                              {"job 3 repeats job 2", "jobs 4 to 5 repeat job 1"}},
+                    Repeating{"OnePixelApart", "AC", {0, 0}, {}}),
+    [](const testing::TestParamInfo<Repeating>& info) { return std::string(info.param.name); });
+
+// A copy cut short, or followed by what is no part, is no repeat: the fault
+// is told where it lies.
+TEST(Repeated_Jobs, ACopyCutShortIsABrokenJob) {
+  const Bytes job = job_of('A');
+  Bytes cut = concat({job, job});
+  cut.pop_back();
+  Bytes followed = concat({job, job, Bytes{'X'}});
+  const std::pair<Bytes, std::string> cases[] = {
+      {cut, "printer data, byte " + std::to_string(2 * job.size() - 8) + ": a part's header is cut short"},
+      {followed, "printer data, byte " + std::to_string(2 * job.size()) + ": a part's header is cut short"},
+  };
+  for (const auto& [data, told] : cases) {
+    printer_data::Stream decoded;
+    std::string error;
+    EXPECT_FALSE(printer_data::decode(data, decoded, error));
+    EXPECT_EQ(told, error);
+  }
+}
+
 // kx-decode as a user runs it.
 struct Decode_Run {
   const char* name;
@@ -444,6 +513,20 @@ TEST(Decode_Command, APrefixEndingInASlashIsAFolder) {
   EXPECT_NE(std::string::npos, result.out.find("\npicture: " + folder + "page-1-1.png\n")) << result.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "pictures" / "page-1-1.png"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "pictures" / "-1-1.png"));
+}
+
+// A copy has no picture of its own; the summary says whose it repeats.
+TEST(Decode_Command, WritesNoPictureOfARepeatedJob) {
+  const TempDir dir;
+  const Bytes job = ended(concat({kOpenPage, kWholeBand}));
+  const Bytes stream = concat({job, job, job});
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  const Command_Result result = run_command(decoder() + " " + quoted(data.string()) + " " + quoted((dir.path() / "P").string()));
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_NE(std::string::npos, result.out.find("\njobs 2 to 3 repeat job 1\n")) << result.out;
+  EXPECT_EQ(result.out.find("picture: "), result.out.rfind("picture: ")) << "one picture: " << result.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "P-1-1.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "P-2-1.png"));
 }
 
 // Text that is no printer data is told so; data that start right and break

@@ -233,11 +233,43 @@ bool starts_as_printer_data(const std::uint8_t* data, std::size_t size) {
   return false;
 }
 
+// Where a job's bytes lie in the stream.
+struct Job_Bytes {
+  std::size_t number = 0, begin = 0, size = 0;
+};
+
+// A new job is compared with this many distinct jobs before it, the latest
+// first: copies repeat the job before them, and a stream of many distinct
+// jobs costs no more than this many comparisons a job.
+constexpr std::size_t kRepeatCandidates = 16;
+
+// The distinct job whose bytes are repeated at `offset`, if one is.
+const Job_Bytes* repeated(const std::vector<Job_Bytes>& distinct, const std::uint8_t* data, std::size_t size,
+                          std::size_t offset) {
+  const std::size_t tried = std::min(distinct.size(), kRepeatCandidates);
+  for (auto earlier = distinct.rbegin(); earlier != distinct.rbegin() + tried; ++earlier) {
+    if (size - offset >= earlier->size && std::memcmp(data + offset, data + earlier->begin, earlier->size) == 0) {
+      return &*earlier;
+    }
+  }
+  return nullptr;
+}
+
 // The parts from `offset` on, which follows the part being read.
 bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* data, std::size_t size,
                   Stream& stream, std::size_t& offset, std::string& error) {
   if (!starts_as_printer_data(data, size)) return error = "not printer data: byte 0 starts no part of it", false;
+  std::vector<Job_Bytes> distinct;
+  std::size_t job_begin = 0;
   while (offset < size) {
+    // Between jobs, a copy of an earlier one is taken whole.
+    if (!distinct.empty() && stream.jobs.back().ended) {
+      if (const Job_Bytes* earlier = repeated(distinct, data, size, offset)) {
+        stream.jobs.push_back({{}, {}, true, earlier->number});
+        offset += earlier->size;
+        continue;
+      }
+    }
     if (size - offset < 8) return error = at(offset, "a part's header is cut short"), false;
     const std::string tag(reinterpret_cast<const char*>(data + offset), 4);
     const std::size_t length = get32(data + offset + 4);
@@ -251,6 +283,7 @@ bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* 
     if (tag == kJobStart) {
       if (job) return error = at(offset, "a job starts inside a job"), false;
       stream.jobs.push_back({{}, {}, false});
+      job_begin = offset;
       if (const std::string problem = parse_settings(payload, length, stream.jobs.back().settings); !problem.empty()) {
         return error = at(offset, problem), false;
       }
@@ -273,6 +306,7 @@ bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* 
     } else if (tag == kJobEnd) {
       if (!job || page) return error = at(offset, "a job ends outside a job or inside a page"), false;
       job->ended = true;
+      distinct.push_back({stream.jobs.size(), job_begin, offset + 8 - job_begin});
     } else {
       return error = at(offset, "unknown part \"" + tag + "\""), false;
     }
@@ -307,12 +341,49 @@ bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& 
   return decode(copy, copy->data(), copy->size(), stream, error);
 }
 
+namespace {
+
+// The run of jobs from `first` that repeat the same job, as one line; `first`
+// is left at the job after the run.
+std::string repeat_run(const Stream& stream, std::size_t& first) {
+  const std::size_t repeated = stream.jobs[first].repeats;
+  std::size_t last = first;
+  while (last + 1 < stream.jobs.size() && stream.jobs[last + 1].repeats == repeated) ++last;
+  const std::string line = first == last ? "job " + std::to_string(first + 1) + " repeats job " + std::to_string(repeated)
+                                         : "jobs " + std::to_string(first + 1) + " to " + std::to_string(last + 1) +
+                                               " repeat job " + std::to_string(repeated);
+  first = last + 1;
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> repeats(const Stream& stream) {
+  std::vector<std::string> lines;
+  for (std::size_t j = 0; j < stream.jobs.size();) {
+    if (stream.jobs[j].repeats) {
+      lines.push_back(repeat_run(stream, j));
+    } else {
+      ++j;
+    }
+  }
+  return lines;
+}
+
+std::size_t page_count(const Stream& stream, const Job& job) {
+  return (job.repeats ? stream.jobs[job.repeats - 1] : job).pages.size();
+}
+
 std::string summary(const Stream& stream) {
   std::ostringstream out;
   out << stream.bytes << " bytes, " << stream.jobs.size() << " job(s)\n";
-  for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
-    const Job& job = stream.jobs[j];
-    out << "job " << j + 1 << (job.ended ? "" : " (not ended)") << "\n";
+  for (std::size_t j = 0; j < stream.jobs.size();) {
+    if (stream.jobs[j].repeats) {
+      out << repeat_run(stream, j) << "\n";
+      continue;
+    }
+    const Job& job = stream.jobs[j++];
+    out << "job " << j << (job.ended ? "" : " (not ended)") << "\n";
     for (const auto& [name, value] : job.settings) out << "  " << name << " = " << value << "\n";
     for (std::size_t p = 0; p < job.pages.size(); ++p) {
       const Page& page = job.pages[p];

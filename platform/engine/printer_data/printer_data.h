@@ -72,6 +72,10 @@ struct Job {
   Settings settings;
   std::vector<Page> pages;
   bool ended = false;
+  // The number of an earlier job whose bytes this one repeats exactly (a
+  // copy), which is decoded once: a repeat keeps no settings or pages of
+  // its own. 0 for a job of its own.
+  std::size_t repeats = 0;
 };
 
 struct Stream {
@@ -81,14 +85,23 @@ struct Stream {
 
 // Decodes a whole stream; false with a message naming the byte offset of the
 // first part that breaks the format (or of the end, for a stream that ends
-// inside a job). `stream` then holds what was decoded before it.
+// inside a job). `stream` then holds what was decoded before it. A job whose
+// bytes are those of one of the few distinct jobs before it is taken as a
+// repeat of that job without decoding it again.
 bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& error);
 // The same over `size` bytes at `data`, which the pages refer to and keep
 // through `owner`, so that a stream is decoded where it lies.
 bool decode(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t size, Stream& stream,
             std::string& error);
 
-// A short text: jobs, their settings, pages with size and band count.
+// The jobs that repeat earlier ones, a line for each run of them:
+// "jobs 2 to 40 repeat job 1", "job 3 repeats job 1".
+std::vector<std::string> repeats(const Stream& stream);
+// The pages of a job, those of the job it repeats for a repeat.
+std::size_t page_count(const Stream& stream, const Job& job);
+
+// A short text: jobs, their settings, pages with size and band count; a run
+// of repeats as one line in its place.
 std::string summary(const Stream& stream);
 
 // Row by row, top first: width x 3 bytes (red, green, blue), white where no

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
 
 #include "file_commit/signals.h"
+#include "file_commit/test_hooks.h"
 
 namespace file_commit {
 namespace {
@@ -145,6 +148,15 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
     }
     place.name = name;
   }
+}
+
+bool free_space(int fd, std::uint64_t& bytes) {
+  struct statvfs room {};
+  if (fstatvfs(fd, &room) != 0) return false;
+  // The blocks kept for the superuser are the superuser's to use.
+  bytes = static_cast<std::uint64_t>(geteuid() == 0 ? room.f_bfree : room.f_bavail) * room.f_frsize;
+  bytes = std::min<std::uint64_t>(bytes, file_commit_test::disk_space());
+  return true;
 }
 
 }  // namespace file_commit

@@ -28,6 +28,11 @@ std::size_t claim_disk_space(std::size_t wanted) {
   return room;
 }
 
+std::size_t disk_space() {
+  const std::lock_guard<std::mutex> lock(g_room_mutex);
+  return g_disk_space;
+}
+
 void use_unnamed_temporaries(bool use) { g_unnamed.store(use); }
 void set_descriptor_folder(const char* folder) { g_descriptor_folder.store(folder); }
 void set_commit_hook(void (*hook)(const char*)) { g_commit_hook.store(hook); }

@@ -3,6 +3,7 @@
 // the work to another place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -61,5 +62,9 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
 
 // "folder/name" split at the last slash; "." for no folder part.
 void split_path(const std::string& path, std::string& folder, std::string& name);
+
+// The bytes this user may still write on the file system that `fd` lies on
+// (within the room a test left); false when the system does not say.
+bool free_space(int fd, std::uint64_t& bytes);
 
 }  // namespace file_commit

@@ -13,6 +13,8 @@ inline constexpr std::size_t kUnlimitedDiskSpace = SIZE_MAX;
 void set_disk_space(std::size_t bytes);
 // How many of `wanted` bytes may still be written; takes them from the room left.
 std::size_t claim_disk_space(std::size_t wanted);
+// The room left; kUnlimitedDiskSpace when none was set.
+std::size_t disk_space();
 
 // Whether temporaries are made without a name where the file system has
 // them (the default), or under names, as elsewhere.
