@@ -175,14 +175,20 @@ TEST_F(Script_Run, NumbersMayBeHexadecimal) {
 TEST_F(Script_Run, ASnapshotsFileNameMayEndInAScale) {
   TempDir folder;
   const std::string base = folder.path().string() + "/";
-  EXPECT_EQ("", run_script("snapshot " + base + "plain.png\nsnapshot " + base + "my dialog.png   3 \nsnapshot " + base +
-                           "take 2.png\n"));
+  const std::string out = run_script("snapshot " + base + "plain.png\nsnapshot " + base + "my dialog.png   3 \nsnapshot " +
+                                     base + "take 2.png\n");
   const Png_Picture plain = read_png(base + "plain.png");
   const Png_Picture scaled = read_png(base + "my dialog.png");
   ASSERT_GT(plain.width, 0u);
   EXPECT_EQ(3 * plain.width, scaled.width);
   EXPECT_EQ(3 * plain.height, scaled.height);
   EXPECT_EQ(plain.width, read_png(base + "take 2.png").width) << "a last word that is no number belongs to the name";
+  // Each snapshot says what it wrote, in pixels.
+  const auto told = [&](const std::string& name, const Png_Picture& picture) {
+    return "snapshot \"" + base + name + "\" " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+           " pixels\n";
+  };
+  EXPECT_EQ(told("plain.png", plain) + told("my dialog.png", scaled) + told("take 2.png", plain), out);
 }
 
 TEST_F(Script_Run, TypeWithoutTextEmptiesTheEdit) {

@@ -344,11 +344,34 @@ TEST_F(Configure_Script, ScriptsAnswerTheFileDialogsOfExportAndImport) {
                                     "\nclick 1034\nanswer file " + (folder / "korva402517.px_").string() +
                                     "\nclick 1033\nanswer file cancel\nclick 1033\ncancel\n");
   ASSERT_EQ(0, outcome.status) << outcome.output;
-  EXPECT_EQ("dialog: OK\nfile-dialog \"Select Folder\"\n"
-            "file-dialog \"Select Advanced Definitions File to Import\"\n"
-            "file-dialog \"Select Advanced Definitions File to Import\"\ndialog: cancelled\n",
+  const std::string exported = "\"" + (folder / "korva402517.px_").string() + "\"";
+  const std::string settings = "\"" + settings_file().string() + "\"";
+  EXPECT_EQ("dialog: OK\nfile-dialog \"Select Folder\"\nfile-copy " + settings + " " + exported + "\n" +
+                "file-dialog \"Select Advanced Definitions File to Import\"\nfile-copy " + exported + " " + settings +
+                "\nfile-dialog \"Select Advanced Definitions File to Import\"\ndialog: cancelled\n",
             outcome.output);
   EXPECT_TRUE(std::filesystem::exists(folder / "korva402517.px_"));
+}
+
+// An answer without a folder part exports into the current folder: the
+// line names the file written there, or that it failed.
+TEST_F(Configure_Script, ExportNamesTheFileItWroteOrFailedToWrite) {
+  const std::filesystem::path free = staged_.dir().path() / "free", blocked = staged_.dir().path() / "blocked";
+  std::filesystem::create_directories(free);
+  std::filesystem::create_directories(blocked / "korva402517.px_");  // a folder in the way
+  const auto script = staged_.dir().write("script.txt", "ok\nopen\nanswer file exported2\nclick 1034\nok\n");
+  const auto answered = staged_.dir().write("answered.txt",
+                                            "ok\nopen\nanswer file exported2\nanswer message ok\nclick 1034\nok\n");
+  const std::string copy = "\nfile-copy \"" + settings_file().string() + "\" \"";
+  const struct {
+    std::filesystem::path folder, script;
+    const char* end;
+  } cases[] = {{free, script, "\"\n"}, {blocked, answered, "\" failed\n"}};
+  for (const auto& [folder, script_file, end] : cases) {
+    const Command_Result result = run_command("cd " + quoted(folder.string()) + " && " + command_line(script_file));
+    EXPECT_NE(std::string::npos, result.out.find(copy + (folder / "korva402517.px_").string() + end)) << result.out;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(free / "korva402517.px_"));
 }
 
 // Cancel keeps what happened to the file before it: a damaged file replaced

@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "win32/modules.h"
 #include "win32/test_hooks.h"
@@ -247,8 +248,14 @@ BOOL DeleteFileW(LPCWSTR name) {
   return TRUE;
 }
 
-BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
-  if (!from || !to) return replace_failed(ERROR_INVALID_PARAMETER);
+namespace {
+
+win32_test::File_Copy_Handler& file_copy_handler() {
+  static win32_test::File_Copy_Handler handler;
+  return handler;
+}
+
+BOOL copy_file(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
   HANDLE source =
       CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (source == INVALID_HANDLE_VALUE) return replace_failed(GetLastError());
@@ -273,6 +280,17 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
   CloseHandle(source);
   if (!copied) return replace_failed(error);
   return target.commit() ? TRUE : replace_failed(target);
+}
+
+}  // namespace
+
+BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
+  if (!from || !to) return replace_failed(ERROR_INVALID_PARAMETER);
+  const BOOL copied = copy_file(from, to, fail_if_exists);
+  const DWORD error = GetLastError();
+  if (const auto& told = file_copy_handler()) told(from, to, copied != FALSE);
+  SetLastError(error);
+  return copied;
 }
 
 BOOL WriteWholeFileW(LPCWSTR name, LPCVOID data, DWORD size, BOOL fail_if_exists) {
@@ -310,6 +328,8 @@ void fail_file_reads(int count) {
 void set_disk_space(std::size_t bytes) { file_commit_test::set_disk_space(bytes); }
 
 void set_temp_path(const std::u16string& path) { temp_path_override = path; }
+
+void set_file_copy_handler(File_Copy_Handler handler) { file_copy_handler() = std::move(handler); }
 
 
 }  // namespace win32_test

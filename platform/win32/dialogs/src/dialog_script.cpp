@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <sstream>
 
 #include "win32/file_dialog_test_hooks.h"
 #include "win32/message_box.h"
+#include "win32/modules.h"
 #include "win32/test_hooks.h"
 #include "win32/text.h"
 #include "win32/words.h"
@@ -34,6 +36,13 @@ std::string quoted(const std::string& word) {
   // Not inside a character.
   while (cut < word.size() && cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
   return "\"" + win32::escaped(std::string_view(word).substr(0, cut)) + (cut < word.size() ? "...\"" : "\"");
+}
+
+// A path as the plug-in gave it, as the file it names on this system.
+std::u16string absolute(const std::u16string& path) {
+  std::error_code unknown;
+  const std::filesystem::path native = std::filesystem::absolute(win32::native_path(path.c_str()), unknown);
+  return win32::to_wide(native.lexically_normal().string());
 }
 
 // What a number of the script stands for, and the range it takes.
@@ -259,7 +268,12 @@ void Dialog_Script::act(Dialog_Driver& driver, const Script_Action& action) {
     case Kind::close: driver.close(); break;
     case Kind::answer: m_answers.push_back(action); break;
     case Kind::open: throw Script_Error("open while a dialog is open");
-    case Kind::snapshot: driver.snapshot(action.text, action.number); break;
+    case Kind::snapshot: {
+      const auto [width, height] = driver.snapshot(action.text, action.number);
+      *m_out << "snapshot " << quoted_text(win32::to_wide(action.text)) << ' ' << width << " x " << height
+             << " pixels\n";
+      break;
+    }
   }
 }
 
@@ -293,12 +307,19 @@ void Dialog_Script::run(const std::function<void()>& open_dialog, std::ostream& 
     const std::optional<std::string> chosen = answer(Question::file, title);
     return chosen && *chosen != "cancel" ? std::optional<std::u16string>(win32::to_wide(*chosen)) : std::nullopt;
   });
+  // Export and Import copy the settings file: where to (or from) is said,
+  // for a relative answer may name another folder than meant.
+  win32_test::set_file_copy_handler([this](const std::u16string& from, const std::u16string& to, bool copied) {
+    *m_out << "file-copy " << quoted_text(absolute(from)) << ' ' << quoted_text(absolute(to))
+           << (copied ? "" : " failed") << '\n';
+  });
   struct Restore {
     Modal_Hook previous;
     ~Restore() {
       set_modal_hook(std::move(previous));
       win32_test::set_message_box_handler(nullptr);
       win32_test::set_file_dialog_handler(nullptr);
+      win32_test::set_file_copy_handler(nullptr);
       g_running = nullptr;
     }
   } restore{previous};

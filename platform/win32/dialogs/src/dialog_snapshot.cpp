@@ -308,7 +308,7 @@ Control_Text control_text(HWND control) {
   return {text, style_of(control) & SS_SUNKEN ? inset(rect, 1) : rect, DT_WORDBREAK};
 }
 
-void Dialog_Driver::snapshot(const std::string& path, int scale) const {
+std::pair<int, int> Dialog_Driver::snapshot(const std::string& path, int scale) const {
   const Window_Box area = window_box(m_dialog);
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, area.width, area.height);
@@ -324,6 +324,7 @@ void Dialog_Driver::snapshot(const std::string& path, int scale) const {
   const bool written = win32_test::write_png(bitmap, path, error, scale);
   DeleteObject(bitmap);
   if (!written) throw Script_Error("snapshot " + path + ": " + error);
+  return {area.width * scale, area.height * scale};
 }
 
 }  // namespace win32_dialogs

@@ -41,6 +41,10 @@ inline constexpr std::size_t kUnlimitedDiskSpace = SIZE_MAX;  // as file_commit_
 void set_disk_space(std::size_t bytes);
 // Makes GetTempPathW report this folder (empty: the system's).
 void set_temp_path(const std::u16string& path);
+// Told of each CopyFileW once it ended: the paths as given and whether the
+// copy was made. Null: nobody is told.
+using File_Copy_Handler = std::function<void(const std::u16string& from, const std::u16string& to, bool copied)>;
+void set_file_copy_handler(File_Copy_Handler handler);
 
 struct MessageBoxRecord {
   std::u16string text;

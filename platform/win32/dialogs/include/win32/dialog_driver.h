@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "win32/controls.h"
 #include "win32/message_box.h"
@@ -48,8 +49,9 @@ class Dialog_Driver {
   std::string show() const;
 
   // Writes a PNG picture of the dialog's client area, each pixel `scale`
-  // pixels wide and high; Script_Error when it cannot be written.
-  void snapshot(const std::string& path, int scale = 1) const;
+  // pixels wide and high; Script_Error when it cannot be written. Answers
+  // the picture's width and height in pixels.
+  std::pair<int, int> snapshot(const std::string& path, int scale = 1) const;
 
   // Lets the dialog redraw what waits for it.
   void idle() const;
