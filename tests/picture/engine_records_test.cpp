@@ -455,6 +455,7 @@ TEST_P(ModulePaths, AreTheFolderInWindows1252AndTheLibraryName) {
 INSTANTIATE_TEST_SUITE_P(Folders, ModulePaths,
                          testing::Values(Path_Case{u"C:\\Caf\u00e9\\", "C:\\Caf\xE9\\"},
                                          Path_Case{u"D:\\\u20ac\u0178\\", "D:\\\x80\x9F\\"},
+                                         Path_Case{u"E:\\\u00a0\u00ff\\", "E:\\\xA0\xFF\\"},
                                          Path_Case{u"\\\u4e2d\u0100\\", "\\??\\"},
                                          Path_Case{u"\\\U0001F600\\", "\\?\\"},
                                          Path_Case{u"\\\x81\xD800x\\", "\\??x\\"}, Path_Case{u"", ""}));

@@ -466,6 +466,24 @@ TEST_F(Interfered_Copies, AShortReadEndsTheCopyWithTheEndOfPageAndJobAndFailsThe
   EXPECT_EQ(std::vector<std::string>{}, spool_temporaries(output_.path()));
 }
 
+// A copy whose first chunk cannot be read back has not begun: no end of
+// page or job follows the first copy, which would break the stream.
+TEST_F(Interfered_Copies, AReadThatFailsAtTheFirstChunkSendsNothingOfTheCopy) {
+  const Named_Temporaries named;
+  std::uintmax_t recorded = 0;
+  print_with(
+      [&] {
+        const std::vector<std::string> names = spool_temporaries(output_.path());
+        ASSERT_EQ(1u, names.size());
+        const std::filesystem::path temporary = output_.path() / names[0];
+        recorded = std::filesystem::file_size(temporary);
+        std::filesystem::resize_file(temporary, copy_spool().chunk_size(0) - 1);
+      },
+      folder_output() + u"korva.cpy: lost data that were written to it");
+  EXPECT_EQ(recorded, printed_bytes().size()) << "the first copy alone";
+  EXPECT_EQ(1u, printed().jobs.size());
+}
+
 TEST(CopySpool, IsNotCompleteWhenTheFileLostRecordedBytes) {
   TempDir folder;
   const Named_Temporaries named;

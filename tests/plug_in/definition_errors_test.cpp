@@ -178,7 +178,8 @@ TEST_P(DefinitionByLine, FillsOnlyASingleNameIntoTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, DefinitionByLine,
                          testing::Values(ByLineCase{"name_twice", u""}, ByLineCase{"number", u""},
-                                         ByLineCase{"no_by_line", u""}, ByLineCase{"name_first", u"KORVA plotters"}),
+                                         ByLineCase{"no_by_line", u""}, ByLineCase{"percent_first", u""},
+                                         ByLineCase{"name_first", u"KORVA plotters"}),
                          [](const testing::TestParamInfo<ByLineCase>& info) { return std::string(info.param.library); });
 
 }  // namespace

@@ -201,17 +201,19 @@ TEST_F(Windows, SteppingPastTheMaximumStartsOver) {
   EXPECT_EQ((std::vector<int>{40, 70, 100, 10, 40}), positions);
 }
 
-TEST_F(Windows, EveryPictureOfTheSpoolTemplatesFindsItsBitmap) {
-  for (UINT id : {IDD_SPOOL_PRINTER, IDD_SPOOL_FILE, IDD_SPOOL_NOTHING}) {
+// Each template shows the logo, then the picture of where the data go: the
+// printer (139), a file (140), nothing sent (141).
+TEST_F(Windows, EachSpoolTemplateShowsTheLogoAndItsOwnPicture) {
+  const std::pair<UINT, std::vector<UINT>> templates[] = {
+      {112, {138, 139}}, {116, {138, 140}}, {117, {138, 141}}};
+  for (const auto& [id, bitmaps] : templates) {
     const HWND window = CreateDialogParamW(module_, MAKEINTRESOURCEW(id), nullptr, recording_proc, 0);
     ASSERT_NE(nullptr, window) << id;
-    int pictures = 0;
+    std::vector<UINT> shown;
     for (const auto& state : win32_test::live_windows()) {
-      if (state.parent != window || (state.style & SS_BITMAP) != SS_BITMAP) continue;
-      ++pictures;
-      EXPECT_NE(0u, state.image) << "template " << id << ", control at " << state.x << "," << state.y;
+      if (state.parent == window && (state.style & SS_BITMAP) == SS_BITMAP) shown.push_back(state.image);
     }
-    EXPECT_EQ(2, pictures) << id;
+    EXPECT_EQ(bitmaps, shown) << "template " << id;
     DestroyWindow(window);
   }
 }
