@@ -529,6 +529,24 @@ TEST(Decode_Command, WritesNoPictureOfARepeatedJob) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "P-2-1.png"));
 }
 
+// What the decoder prints of a name or of the data is one line each:
+// control characters are escaped.
+TEST(Decode_Command, EscapesControlCharactersInWhatItPrints) {
+  const TempDir dir;
+  const Bytes whole = ended(concat({kOpenPage, kWholeBand}));
+  const Bytes odd_tag = concat({kOpenPage, raw_part("K\nX\x7F", {})});
+  const auto data = dir.write("data.prn", std::string(whole.begin(), whole.end()));
+  const auto odd = dir.write("odd\n.prn", std::string(odd_tag.begin(), odd_tag.end()));
+  const Command_Result pictures = run_command(decoder() + " " + quoted(data.string()) + " " + quoted((dir.path() / "p\n").string()));
+  EXPECT_EQ(0, pictures.status) << pictures.err;
+  EXPECT_NE(std::string::npos, pictures.out.find("\npicture: " + (dir.path() / "p\\x0a-1-1.png\n").string())) << pictures.out;
+  const Command_Result broken = run_command(decoder() + " " + quoted(odd.string()));
+  EXPECT_EQ(1, broken.status);
+  EXPECT_EQ("kx-decode: " + (dir.path() / "odd\\x0a.prn").string() + ": printer data, byte " +
+                std::to_string(kOpenPage.size()) + ": unknown part \"K\\x0aX\\x7f\"\n",
+            broken.err);
+}
+
 // Text that is no printer data is told so; data that start right and break
 // later are told where and how.
 TEST(Decode_Command, TellsFilesThatAreNoPrinterDataFromBrokenOnes) {

@@ -44,6 +44,10 @@ void on_signal(int number) {
 
 int finish() { return command_line::finish("kx-decode", "summary", 0); }
 
+// An error as one line: control characters, and bytes that are no UTF-8, in
+// a name escaped.
+void tell(const std::string& line) { std::fprintf(stderr, "kx-decode: %s\n", win32::escaped(line).c_str()); }
+
 // The whole file, else why not. Only a regular file is opened: a device may
 // give endless data, a pipe none and never end.
 std::string read_file(const char* path, std::vector<std::uint8_t>& data) {
@@ -77,7 +81,7 @@ int decode_file(const std::vector<std::string>& operands) {
   const char* path = operands[0].c_str();
   std::vector<std::uint8_t> data;
   if (const std::string problem = read_file(path, data); !problem.empty()) {
-    std::fprintf(stderr, "kx-decode: %s: %s\n", path, problem.c_str());
+    tell(operands[0] + ": " + problem);
     return 1;
   }
   printer_data::Stream stream;
@@ -85,7 +89,7 @@ int decode_file(const std::vector<std::string>& operands) {
   if (!printer_data::decode(data, stream, error)) {
     // What was read before the fault is still shown; the exit status says the stream is broken.
     if (!stream.jobs.empty()) std::fputs(printer_data::summary(stream).c_str(), stdout);
-    std::fprintf(stderr, "kx-decode: %s: %s\n", path, error.c_str());
+    tell(operands[0] + ": " + error);
     return 1;
   }
   std::fputs(printer_data::summary(stream).c_str(), stdout);
@@ -96,10 +100,10 @@ int decode_file(const std::vector<std::string>& operands) {
       if (!printer_data::write_png(picture, stream.jobs[j].pages[p], error)) {
         // The file services' reasons name the file already.
         if (error.rfind(picture + ": ", 0) != 0) error = picture + ": " + error;
-        std::fprintf(stderr, "kx-decode: %s\n", error.c_str());
+        tell(error);
         return 1;
       }
-      std::printf("picture: %s\n", picture.c_str());
+      std::printf("picture: %s\n", win32::escaped(picture).c_str());
     }
   }
   return finish();
@@ -144,7 +148,7 @@ int main(int argc, char** argv) {
   try {
     asked = read_arguments(argc, argv, operands);
   } catch (const Usage_Error& error) {
-    std::fprintf(stderr, "kx-decode: %s\n", win32::escaped(error.message).c_str());
+    tell(error.message);
     return 2;
   }
   file_commit::install_handler(on_signal);  // a reader that left is a failed write, not the end
@@ -160,7 +164,7 @@ int main(int argc, char** argv) {
   try {
     return decode_file(operands);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kx-decode: %s: not enough memory to decode it\n", operands[0].c_str());
+    tell(operands[0] + ": not enough memory to decode it");
     return 1;
   }
 }
