@@ -403,6 +403,10 @@ TEST_P(Copies_Beyond_The_Free_Space, AreRefusedAndChangeNothing) {
   const std::filesystem::path place = setting.dir.path() / "place", before = setting.dir.path() / "before",
                               after = setting.dir.path() / "after", out = place / "out";
   std::filesystem::create_directory(place);
+  const std::string mount = "mount -t tmpfs -o size=2m tmpfs " + quoted(place.string());
+  if (GetParam().small_file_system && run_command("unshare -m sh -c " + quoted(mount)).status != 0) {
+    GTEST_SKIP() << "this system lets no file system be mounted here";
+  }
   const std::string plots = plot_into(setting, out, "") + " >/dev/null && cp -a " + quoted(out.string()) + " " +
                             quoted(before.string()) + " && " +
                             plot_into(setting, out, "--copies " + std::to_string(GetParam().copies)) +
@@ -410,7 +414,7 @@ TEST_P(Copies_Beyond_The_Free_Space, AreRefusedAndChangeNothing) {
   // In a mount namespace of its own, the file system goes with the shell.
   const Command_Result result = run_command(
       GetParam().small_file_system
-          ? "unshare -m sh -c " + quoted("mount -t tmpfs -o size=2m tmpfs " + quoted(place.string()) + " && " + plots)
+          ? "unshare -m sh -c " + quoted(mount + " && " + plots)
           : plots);
   EXPECT_EQ(1, result.status) << result.err;
   const std::regex told("nivra-plot: .*\\(" + out.string() +
