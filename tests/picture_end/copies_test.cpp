@@ -393,6 +393,20 @@ class Interfered_Copies : public Copies {
     EXPECT_TRUE(host_job_ended());
     EXPECT_TRUE(raster_released());
   }
+  // Three copies to a folder whose copy spool's temporary is cut to
+  // `kept(spool)` bytes once recorded; `recorded` takes its size before.
+  // The picture fails for the lost data.
+  void print_with_spool_cut(std::uint64_t (*kept)(const Copy_Spool&), std::uintmax_t& recorded) {
+    print_with(
+        [&] {
+          const std::vector<std::string> names = spool_temporaries(output_.path());
+          ASSERT_EQ(1u, names.size());
+          const std::filesystem::path temporary = output_.path() / names[0];
+          recorded = std::filesystem::file_size(temporary);
+          std::filesystem::resize_file(temporary, kept(copy_spool()));
+        },
+        folder_output() + u"korva.cpy: lost data that were written to it");
+  }
   void expect_three_equal_copies() const {
     const std::vector<std::uint8_t> bytes = printed_bytes();
     ASSERT_EQ(0u, bytes.size() % 3);
@@ -443,18 +457,11 @@ TEST_F(Interfered_Copies, AShortReadEndsTheCopyWithTheEndOfPageAndJobAndFailsThe
   const Named_Temporaries named;
   plant_earlier_spool();
   std::uintmax_t recorded = 0;
-  print_with(
-      [&] {
-        const std::vector<std::string> names = spool_temporaries(output_.path());
-        ASSERT_EQ(1u, names.size());
-        const std::filesystem::path temporary = output_.path() / names[0];
-        recorded = std::filesystem::file_size(temporary);
-        // The file now ends after the first band (chunk 0 starts job and
-        // page, chunk 1 is the line waiting for its partner).
-        const Copy_Spool& spool = copy_spool();
-        std::filesystem::resize_file(temporary, spool.chunk_size(0) + spool.chunk_size(1) + spool.chunk_size(2));
-      },
-      folder_output() + u"korva.cpy: lost data that were written to it");
+  // The file now ends after the first band (chunk 0 starts job and page,
+  // chunk 1 is the line waiting for its partner).
+  print_with_spool_cut(
+      [](const Copy_Spool& spool) { return spool.chunk_size(0) + spool.chunk_size(1) + spool.chunk_size(2); },
+      recorded);
   const printer_data::Stream stream = printed();
   ASSERT_EQ(2u, stream.jobs.size()) << "no third copy";
   ASSERT_EQ(1u, stream.jobs[1].pages.size());
@@ -471,15 +478,7 @@ TEST_F(Interfered_Copies, AShortReadEndsTheCopyWithTheEndOfPageAndJobAndFailsThe
 TEST_F(Interfered_Copies, AReadThatFailsAtTheFirstChunkSendsNothingOfTheCopy) {
   const Named_Temporaries named;
   std::uintmax_t recorded = 0;
-  print_with(
-      [&] {
-        const std::vector<std::string> names = spool_temporaries(output_.path());
-        ASSERT_EQ(1u, names.size());
-        const std::filesystem::path temporary = output_.path() / names[0];
-        recorded = std::filesystem::file_size(temporary);
-        std::filesystem::resize_file(temporary, copy_spool().chunk_size(0) - 1);
-      },
-      folder_output() + u"korva.cpy: lost data that were written to it");
+  print_with_spool_cut([](const Copy_Spool& spool) { return spool.chunk_size(0) - 1; }, recorded);
   EXPECT_EQ(recorded, printed_bytes().size()) << "the first copy alone";
   EXPECT_EQ(1u, printed().jobs.size());
 }
