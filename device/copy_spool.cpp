@@ -19,15 +19,6 @@ namespace {
 // copies meanwhile.
 const file_commit::Whole_File_Options kSpoolOptions{file_commit::In_Place::refused, 0600, true};
 
-// Whether a device or a pipe stands at the name, links followed. It would be
-// written as a stream, which cannot be read back, and opening a pipe would
-// end its reader's wait.
-bool stream_at(const std::string& path, const file_commit::Folder* folder, const std::string& name) {
-  struct stat status {};
-  const bool found = folder ? fstatat(folder->descriptor(), name.c_str(), &status, 0) == 0 : stat(path.c_str(), &status) == 0;
-  return found && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
-}
-
 // The file's failure, in the words the plug-in has always used for what
 // stands at the name.
 std::string failure_of(const file_commit::Whole_File& file) {
@@ -59,7 +50,9 @@ bool Copy_Spool::open(const std::u16string& path, file_commit::File_Set* files, 
     file_commit::split_path(native, folder, name);
     // In the host's set, the file is made through the folder it opened.
     const bool in_set = files && files->folder();
-    if (stream_at(native, in_set ? files->folder().get() : nullptr, name)) {
+    // A stream cannot be read back, and opening a pipe would end its reader's wait.
+    if (file_commit::stream_at(in_set ? files->folder().get() : nullptr, in_set ? name : native) !=
+        file_commit::Stream::none) {
       fail(native + ": is not a regular file");
       return false;
     }

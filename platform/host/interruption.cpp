@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "file_commit/removal_list.h"
-#include "file_commit/signals.h"
+#include "command_line/signals.h"
 
 namespace interruption {
 namespace {
@@ -45,7 +45,7 @@ void on_signal(int number) {
 
 void install() {
   g_terminal.store(isatty(STDERR_FILENO) == 1);
-  file_commit::install_handler(on_signal);
+  command_line::install_handler(on_signal);
 }
 
 int received() { return g_received.load(); }

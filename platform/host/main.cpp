@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "command_line/options.h"
-#include "file_commit/signals.h"
+#include "file_commit/run.h"
 #include "file_commit/test_hooks.h"
 #include "interruption.h"
 #include "mapped_file.h"
@@ -329,10 +329,15 @@ std::string looked_for(const Plotter_Driver& driver) {
 
 // What a named output is, for the line that tells why one copy went to it.
 const char* named_output(const Plot_Output& output) {
-  if (!output.stream()) return "a file";
-  std::error_code unknown;
-  const auto type = std::filesystem::status(output.names().printer_data, unknown).type();
-  return type == std::filesystem::file_type::fifo ? "a pipe" : "a device";
+  switch (output.stream_kind()) {
+    case file_commit::Stream::none:
+      return "a file";
+    case file_commit::Stream::pipe:
+      return "a pipe";
+    case file_commit::Stream::device:
+      break;
+  }
+  return "a device";
 }
 
 // The end of a run whose work was done: a failed save of the settings (or
@@ -540,6 +545,10 @@ int main(int argc, char** argv) {
   Drawing drawing = draw_sample_sheet;
   interruption::install();
   file_commit_test::set_commit_hook(stop_at_commit_step);
+  file_commit::set_notice([](const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "nivra-plot: %s\n", win32::escaped(text).c_str());
+  });
   // What was printed stays printed when a signal ends the program.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   answer_message_boxes_on_the_terminal();

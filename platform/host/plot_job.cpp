@@ -84,12 +84,6 @@ void check_writable(const std::shared_ptr<file_commit::Folder>& folder, const st
   if (!refusal.empty()) throw Plot_Error{std::string("the ") + what + " cannot be written: " + refusal};
 }
 
-bool is_stream(const std::filesystem::path& file) {
-  std::error_code none;
-  const auto type = std::filesystem::status(file, none).type();
-  return type == std::filesystem::file_type::character || type == std::filesystem::file_type::fifo;
-}
-
 // The output folder, made where missing and opened once.
 std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, file_commit::Made_Folders& made) {
   std::string reason;
@@ -98,6 +92,8 @@ std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, fi
   }
   std::shared_ptr<file_commit::Folder> folder = file_commit::Folder::open(names.folder.string(), reason);
   if (!folder) throw Plot_Error{"--output: " + reason};
+  // A run that made the folder removes it should it fail, unless another run writes there.
+  if (!made.made()) folder->mark_in_use();
   return folder;
 }
 
@@ -244,11 +240,13 @@ Output_Names output_names(const Plot_Options& options) {
 
 Plot_Output::Plot_Output(const Plot_Options& options)
     : m_names(output_names(options)),
-      m_stream(!m_names.to_folder && is_stream(m_names.printer_data)),
+      m_stream(m_names.to_folder ? file_commit::Stream::none : file_commit::stream_at(nullptr, m_names.printer_data.string())),
       m_files(output_folder(m_names, m_made)) {
   const std::shared_ptr<file_commit::Folder>& folder = m_files.folder();
   check_writable(folder, m_names.printer_data, "printer data");
-  if (m_stream) return;  // nothing is made beside a device or a pipe
+  if (stream()) return;  // nothing is made beside a device or a pipe
+  const std::string refusal = file_commit::set_refusal(*folder);
+  if (!refusal.empty()) throw Plot_Error{"the plot's files cannot be put in place: " + refusal};
   file_commit::recover(*folder);
   // Copies repeat the first job, which alone has a picture.
   check_writable(folder, m_names.picture(1, 1), "picture");

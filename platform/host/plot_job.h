@@ -61,12 +61,13 @@ class Plot_Output {
   const Output_Names& names() const { return m_names; }
   file_commit::File_Set& files() { return m_files; }
   // Whether the printer data go to a device or a pipe, which has no pictures or summary.
-  bool stream() const { return m_stream; }
+  bool stream() const { return m_stream != file_commit::Stream::none; }
+  file_commit::Stream stream_kind() const { return m_stream; }
   void keep_folders() { m_made.keep(); }
 
  private:
   Output_Names m_names;
-  bool m_stream = false;
+  file_commit::Stream m_stream = file_commit::Stream::none;
   file_commit::Made_Folders m_made;
   file_commit::File_Set m_files;
 };

@@ -3,8 +3,10 @@
 #include "file_commit/test_hooks.h"
 #include "file_commit/whole_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -416,27 +418,28 @@ TEST_F(In_Place, AWriteCutShortLeavesTheOldBytes) {
   });
 }
 
-// In-place saves of one file take turns through the folder's lock: one
-// never truncates a text that another wrote meanwhile.
+// In-place saves of one file take turns through the file's own lock (its
+// folder may not be readable): one never truncates a text that another
+// wrote meanwhile.
 TEST_F(In_Place, SavesTakeTurns) {
   unprivileged::run([&] {
-    std::string error;
-    const std::shared_ptr<file_commit::Folder> folder = file_commit::Folder::open(folder_.string(), error);
-    ASSERT_TRUE(folder) << error;
     int done[2];
     ASSERT_EQ(0, pipe(done));
     pid_t other = -1;
     {
-      const file_commit::Folder::Lock held(*folder);
+      const int held = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(0, flock(held, LOCK_EX));
       other = fork();
       ASSERT_GE(other, 0);
       if (other == 0) {
+        close(held);  // the lock is its descriptor's, and goes with the parent's
         const bool saved = rewrite(file_, "the other save");
         _exit(::write(done[1], saved ? "y" : "n", 1) == 1 ? 0 : 1);
       }
       pollfd waiting{done[0], POLLIN, 0};
       EXPECT_EQ(0, poll(&waiting, 1, 300)) << "the other save did not wait for the lock";
       EXPECT_EQ("a longer old text", content(file_));
+      close(held);
     }
     char answer = 0;
     ASSERT_EQ(1, read(done[0], &answer, 1));

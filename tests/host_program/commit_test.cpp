@@ -37,7 +37,7 @@ constexpr std::chrono::seconds kEndLimit{300};
 
 const std::string kA3 = "--media A3_Roll_Paper_Portrait";
 const std::string kLongPlot = "--media A0_Roll_Paper_Portrait --dpi 720 --drawing lines";
-const char kJournal[] = ".file-set-journal";
+const std::string kJournal = ".file-set-journal-" + std::to_string(geteuid());
 const char* const kSet[] = {"printer-port.prn", "page-1-1.png", "printer-data.txt"};
 
 using Files = std::map<std::string, std::string>;
@@ -265,8 +265,8 @@ TEST_P(Killed_Commits, AreUndoneOrFinishedByTheNextRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Killed_Commits,
-                         testing::Values(Killed_Step{"EveryFileStaged", "commit-staged", false},
-                                         Killed_Step{"JournalOnDisk", "commit-journal", true},
+                         testing::Values(Killed_Step{"JournalOnDisk", "commit-journal", false},
+                                         Killed_Step{"EveryFileStaged", "commit-staged", true},
                                          Killed_Step{"OneFileRenamed", "commit-renamed-one", true},
                                          Killed_Step{"EveryFileRenamed", "commit-renamed-all", true}),
                          [](const testing::TestParamInfo<Killed_Step>& info) { return std::string(info.param.name); });

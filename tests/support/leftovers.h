@@ -1,6 +1,7 @@
 // What a replaced whole file may leave behind: its temporaries, named
-// "<name>.tmp-XXXXXXXX" beside it where the file system has no files
-// without a name, or given such a name for a moment as they are committed.
+// "<name>.nivra-tmp-<process>-XXXXXXXXXXXX" beside it where the file system
+// has no files without a name, or given such a name for a moment as they
+// are committed.
 #pragma once
 
 #include <sys/types.h>
@@ -15,7 +16,7 @@ inline std::vector<std::string> temporaries_in(const std::filesystem::path& fold
   std::error_code none;  // a folder never made holds none
   for (const auto& entry : std::filesystem::directory_iterator(folder, none)) {
     const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos) names.push_back(name);
+    if (name.find(".nivra-tmp-") != std::string::npos) names.push_back(name);
   }
   return names;
 }

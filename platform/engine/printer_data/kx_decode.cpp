@@ -15,7 +15,8 @@
 #include "command_line/options.h"
 #include "printer_data.h"
 #include "file_commit/removal_list.h"
-#include "file_commit/signals.h"
+#include "command_line/signals.h"
+#include "file_commit/run.h"
 #include "win32/words.h"
 
 namespace {
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
     tell(error.message);
     return 2;
   }
-  file_commit::install_handler(on_signal);  // a reader that left is a failed write, not the end
+  command_line::install_handler(on_signal);  // a reader that left is a failed write, not the end
+  file_commit::set_notice(tell);
   if (asked == Asked::help) {
     std::fputs(kUsage, stdout);
     return finish();

@@ -8,14 +8,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <tuple>
 #include <utility>
 
-#include "file_commit/signals.h"
+#include "file_commit/run.h"
 #include "internal.h"
 #include "journal.h"
 
 namespace file_commit {
 namespace {
+
+using detail::Commit_Steps;
+
+// A temporary this old belongs to a run that is over, wherever that ran: no
+// run keeps a finished file this long before it is put in place.
+constexpr time_t kTemporaryLifetime = 24 * 60 * 60;
 
 // How many finished files keep their descriptors: a small share of what the
 // process may open, so that any number of files fits.
@@ -25,7 +33,8 @@ std::size_t descriptor_budget() {
   return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 4, 1, 16);
 }
 
-// Removes the temporaries of our naming whose process is gone.
+// Removes the temporaries of this library's naming that this user's runs
+// left and that are old enough to be of no live run.
 void remove_stale_temporaries(const Folder& folder) {
   const int fd = openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -34,12 +43,13 @@ void remove_stale_temporaries(const Folder& folder) {
     close(fd);
     return;
   }
+  const time_t now = time(nullptr);
   while (const dirent* entry = readdir(listing)) {
-    if (!detail::stale_temporary(entry->d_name)) continue;
+    if (!detail::temporary_named(entry->d_name)) continue;
     struct stat status {};
-    const bool ours = fstatat(folder.descriptor(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(status.st_mode) && status.st_uid == geteuid();
-    if (ours) unlinkat(folder.descriptor(), entry->d_name, 0);
+    const bool stale = fstatat(folder.descriptor(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       detail::own_single_file(status) && now - status.st_mtime > kTemporaryLifetime;
+    if (stale) unlinkat(folder.descriptor(), entry->d_name, 0);
   }
   closedir(listing);
 }
@@ -56,100 +66,168 @@ std::string listed(const std::vector<Whole_File*>& files) {
   return text.empty() ? "none" : text;
 }
 
-bool give_up(const std::vector<Whole_File*>& files, const Whole_File& failed, std::string& error) {
-  error = failed.error();
-  for (Whole_File* file : files) file->abandon();
-  return false;
-}
+// The files renamed in one folder: under its lock, with its journal.
+struct Group {
+  const Folder* folder;
+  std::vector<Whole_File*> files;
+  std::unique_ptr<Folder::Lock> lock;
+  bool journal = false;
+};
 
-// The folders whose names changed, flushed once each.
-void sync_folders(const std::vector<Whole_File*>& files) {
-  std::vector<const Folder*> done;
-  for (const Whole_File* file : files) {
-    const Folder& folder = *file->folder();
-    const auto same = [&](const Folder* other) { return detail::same_folder(*other, folder); };
-    if (std::any_of(done.begin(), done.end(), same)) continue;
-    detail::sync_folder(folder.descriptor());
-    done.push_back(&folder);
+// The named files grouped by folder, in one order for every run, so that
+// runs take the folders' locks in turn.
+std::vector<Group> groups_of(const std::vector<Whole_File*>& files) {
+  std::vector<Group> groups;
+  for (Whole_File* file : files) {
+    if (file->stream() || file->in_place()) continue;
+    const auto same = [&](const Group& group) { return detail::same_folder(*group.folder, *file->folder()); };
+    auto group = std::find_if(groups.begin(), groups.end(), same);
+    if (group == groups.end()) group = groups.insert(groups.end(), Group{file->folder().get(), {}, nullptr, false});
+    group->files.push_back(file);
   }
+  const auto key = [](const Group& group) {
+    struct stat status {};
+    fstat(group.folder->descriptor(), &status);
+    return std::make_tuple(status.st_dev, status.st_ino);
+  };
+  std::sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) { return key(a) < key(b); });
+  return groups;
 }
 
-}  // namespace
+class Commit {
+ public:
+  Commit(const std::vector<Whole_File*>& files, std::string& error, bool& changed)
+      : m_files(files), m_error(error), m_changed(changed), m_groups(groups_of(files)) {}
+  ~Commit() {
+    for (Group& group : m_groups) {
+      if (group.journal) detail::remove_journal(*group.folder);
+    }
+  }
 
-void recover(const Folder& folder) {
-  const Held_Signals held;
-  const Folder::Lock lock(folder);
-  if (!lock.interrupted()) recover_locked(folder);
-}
-
-bool commit_files(const std::vector<Whole_File*>& files, const Folder* home_folder, std::string& error,
-                  bool& changed) {
-  changed = false;
-  // Streams (a device, a pipe) take no name: nothing of the folder is touched.
-  if (std::all_of(files.begin(), files.end(), [](const Whole_File* file) { return file->stream(); })) {
-    for (Whole_File* file : files) {
-      if (!file->finish()) return give_up(files, *file, error);
-      file->placed();
+  bool run() {
+    for (Group& group : m_groups) {
+      group.lock = std::make_unique<Folder::Lock>(*group.folder, Folder::Lock::Wait::bounded);
+      if (!group.lock->held()) return give_up(group.lock->failure());
+      recover_locked(*group.folder);
+    }
+    for (Whole_File* file : m_files) {
+      if (!file->finish() || !Commit_Steps::still_replaceable(*file)) return give_up(file->error());
+    }
+    for (Group& group : m_groups) {
+      if (!name_files(group)) return false;
+    }
+    detail::commit_step("journal");
+    for (Whole_File* file : m_files) {
+      if (!Commit_Steps::stage(*file)) return give_up(file->error());
+    }
+    // Nothing is renamed unless every staged file is still the one this run made.
+    for (Whole_File* file : m_files) {
+      if (!Commit_Steps::still_staged(*file)) return give_up(file->error());
+    }
+    detail::commit_step("staged");
+    for (Whole_File* file : m_files) {
+      if (!place(*file)) return false;
+    }
+    detail::commit_step("renamed-all");
+    for (Group& group : m_groups) {
+      if (!detail::sync_folder(*group.folder)) {
+        const int reason = errno;
+        return failed(group.folder->path() + ": the new names could not be flushed to disk: " + std::strerror(reason) +
+                      " (they may not be on disk: " + listed(group.files) + ")");
+      }
     }
     return true;
   }
-  const Held_Signals held;
-  const Folder& home = home_folder ? *home_folder : *files.front()->folder();
-  const Folder::Lock lock(home);
-  if (lock.interrupted()) {
-    error = home.path() + ": interrupted while another run held the folder";
-    for (Whole_File* file : files) file->abandon();
+
+ private:
+  bool give_up(const std::string& error) {
+    m_error = error;
+    for (Whole_File* file : m_files) file->abandon();
     return false;
   }
-  recover_locked(home);
-  for (Whole_File* file : files) {
-    if (!file->stage()) return give_up(files, *file, error);
+
+  bool failed(const std::string& error) {
+    m_error = error;
+    m_changed = true;
+    return false;
   }
-  for (Whole_File* file : files) {
-    if (!file->still_replaceable()) return give_up(files, *file, error);
-  }
-  detail::commit_step("staged");
-  std::vector<Whole_File*> renamed;
-  for (Whole_File* file : files) {
-    if (!file->staged_name().empty()) renamed.push_back(file);
-  }
-  const bool journal = renamed.size() > 1;
-  if (journal) {
-    if (!detail::write_journal(home, renamed, error)) {
-      for (Whole_File* file : files) file->abandon();
-      return false;
+
+  // Gives every file of the group the name it will be staged under and,
+  // for more than one, writes the journal that names them.
+  bool name_files(Group& group) {
+    for (Whole_File* file : group.files) {
+      if (!Commit_Steps::choose_name(*file)) return give_up(file->error());
     }
-    detail::commit_step("journal");
+    if (group.files.size() < 2) return true;
+    std::string error;
+    if (!detail::write_journal(*group.folder, group.files, error)) return give_up(error);
+    group.journal = true;
+    return true;
   }
-  std::vector<Whole_File*> now_new, as_before(files.begin(), files.end());
-  for (Whole_File* file : files) {
+
+  bool place(Whole_File& file) {
     bool placed = true;
-    if (file->in_place()) {
-      placed = file->rewrite_in_place();
-    } else if (!file->staged_name().empty()) {
-      const int folder = file->folder()->descriptor();
-      placed = renameat(folder, file->staged_name().c_str(), folder, file->name().c_str()) == 0 ||
-               file->fail(errno, file->path() + ": " + std::strerror(errno));
+    if (file.in_place()) {
+      placed = Commit_Steps::rewrite_in_place(file);
+    } else if (!file.stream()) {
+      const int folder = file.folder()->descriptor();
+      const std::string& staged = Commit_Steps::staged_name(file);
+      placed = renameat(folder, staged.c_str(), folder, file.name().c_str()) == 0 ||
+               Commit_Steps::fail(file, errno, file.path() + ": " + std::strerror(errno));
     }
     if (!placed) {
-      error = file->error();
-      if (changed) error += " (new: " + listed(now_new) + "; as before: " + listed(as_before) + ")";
-      for (Whole_File* other : files) other->abandon();
-      if (journal) detail::remove_journal(home);
+      std::string error = file.error();
+      if (m_changed) error += " (new: " + listed(m_new) + "; as before: " + listed(as_before()) + ")";
+      for (Whole_File* other : m_files) other->abandon();
+      m_error = error;
       return false;
     }
-    if (!file->stream()) {
-      now_new.push_back(file);
-      as_before.erase(std::find(as_before.begin(), as_before.end(), file));
-      if (!changed) detail::commit_step("renamed-one");
-      changed = true;
+    if (!file.stream()) {
+      m_new.push_back(&file);
+      if (!m_changed) detail::commit_step("renamed-one");
+      m_changed = true;
     }
-    file->placed();
+    Commit_Steps::placed(file);
+    return true;
   }
-  detail::commit_step("renamed-all");
-  sync_folders(renamed);
-  if (journal) detail::remove_journal(home);
-  return true;
+
+  std::vector<Whole_File*> as_before() const {
+    std::vector<Whole_File*> files;
+    for (Whole_File* file : m_files) {
+      if (std::find(m_new.begin(), m_new.end(), file) == m_new.end()) files.push_back(file);
+    }
+    return files;
+  }
+
+  const std::vector<Whole_File*>& m_files;
+  std::string& m_error;
+  bool& m_changed;
+  std::vector<Group> m_groups;
+  std::vector<Whole_File*> m_new;
+};
+
+}  // namespace
+
+namespace detail {
+
+bool commit_files(const std::vector<Whole_File*>& files, std::string& error, bool& changed) {
+  changed = false;
+  const Held_Signals held;
+  return Commit(files, error, changed).run();
+}
+
+}  // namespace detail
+
+void recover(const Folder& folder) {
+  const Held_Signals held;
+  const Folder::Lock lock(folder, Folder::Lock::Wait::none);  // a busy folder is another run's to finish
+  if (lock.held()) recover_locked(folder);
+}
+
+std::string set_refusal(const Folder& folder) {
+  const Folder::Lock lock(folder, Folder::Lock::Wait::none);
+  if (!lock.held() && !lock.busy()) return lock.failure();
+  return detail::journal_refusal(folder);
 }
 
 File_Set::~File_Set() = default;
@@ -163,14 +241,14 @@ bool File_Set::add(std::unique_ptr<Whole_File> file) {
     if (m_error.empty()) m_error = file->error();
     return false;
   }
-  const std::size_t open = static_cast<std::size_t>(
-      std::count_if(m_files.begin(), m_files.end(), [](const auto& held) { return held->holds_descriptor(); }));
+  const std::size_t open = static_cast<std::size_t>(std::count_if(
+      m_files.begin(), m_files.end(), [](const auto& held) { return Commit_Steps::holds_descriptor(*held); }));
   if (open >= descriptor_budget() && !file->stream()) {
-    if (!file->stage()) {
+    if (!Commit_Steps::choose_name(*file) || !Commit_Steps::stage(*file)) {
       if (m_error.empty()) m_error = file->error();
       return false;
     }
-    file->close_descriptor();
+    Commit_Steps::close_descriptor(*file);
   }
   if (!m_folder) m_folder = file->folder();
   m_files.push_back(std::move(file));
@@ -189,7 +267,7 @@ Whole_File* File_Set::find(const std::string& name) const {
 bool File_Set::commit() {
   std::vector<Whole_File*> files;
   for (const auto& file : m_files) files.push_back(file.get());
-  const bool done = commit_files(files, m_folder.get(), m_error, m_changed);
+  const bool done = detail::commit_files(files, m_error, m_changed);
   discard();
   return done;
 }

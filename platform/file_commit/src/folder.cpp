@@ -1,5 +1,6 @@
 #include "file_commit/folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,13 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "file_commit/signals.h"
+#include "file_commit/run.h"
 #include "file_commit/test_hooks.h"
+#include "internal.h"
 
 namespace file_commit {
 namespace {
@@ -86,29 +90,77 @@ std::shared_ptr<Folder> Folder::open(const std::string& path, std::string& error
   return std::make_shared<Folder>(fd, path);
 }
 
-Folder::Lock::Lock(const Folder& folder) : m_fd(folder.descriptor()) {
-  const sigset_t ending = ending_signals();
-  while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      m_fd = -1;  // a folder opened only to name files in it, or a file system without locks
-      return;
+bool Folder::readable() const { return (fcntl(m_fd, F_GETFL) & O_PATH) == 0; }
+
+void Folder::mark_in_use() const {
+  struct flock reading {};
+  reading.l_type = F_RDLCK;
+  reading.l_whence = SEEK_SET;
+  reading.l_len = 1;
+  fcntl(m_fd, F_OFD_SETLK, &reading);  // where the system has no such locks, nothing is told
+}
+
+namespace {
+
+// A descriptor of `folder` that this process was handed, through which the
+// folder's lock is already held: the caller's own (`flock DIR program`).
+int callers_lock(int folder) {
+  struct stat ours {};
+  if (fstat(folder, &ours) != 0) return -1;
+  DIR* listing = opendir(detail::descriptor_folder());
+  if (!listing) return -1;
+  int found = -1;
+  while (const dirent* entry = readdir(listing)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (*end != '\0' || end == entry->d_name || fd == folder || fd == dirfd(listing)) continue;
+    struct stat status {};
+    if (fstat(static_cast<int>(fd), &status) != 0 || status.st_dev != ours.st_dev || status.st_ino != ours.st_ino) continue;
+    // Taken at once only by the holder: another holder still holds it.
+    if (flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0 && flock(folder, LOCK_EX | LOCK_NB) != 0) {
+      found = static_cast<int>(fd);
+      break;
     }
-    sigset_t pending;
-    sigpending(&pending);
-    for (int number = 1; number < NSIG; ++number) {
-      if (sigismember(&ending, number) == 1 && sigismember(&pending, number) == 1) m_interrupted = true;
+  }
+  closedir(listing);
+  return found;
+}
+
+}  // namespace
+
+Folder::Lock::Lock(const Folder& folder, Wait wait) {
+  const int fd = folder.descriptor();
+  const auto failed = [&](const std::string& reason) { m_failure = folder.path() + ": " + reason; };
+  if (!folder.readable()) {
+    failed("the folder may not be read, so it cannot be locked");
+    return;
+  }
+  const long wait_ms = wait == Wait::bounded ? detail::lock_wait_ms() : 0;
+  const int error = detail::take_flock(fd, wait_ms, [&] {
+    m_busy = true;
+    const int callers = callers_lock(fd);
+    if (callers >= 0) {
+      m_fd = callers;
+      m_release = false;
+      return true;
     }
-    if (m_interrupted) {
-      m_fd = -1;
-      return;
-    }
-    const timespec pause{0, 5'000'000};
-    nanosleep(&pause, nullptr);
+    return false;
+  }, [&] { notify(folder.path() + ": waiting for another run that holds the folder's lock"); });
+  if (error == 0) {
+    if (m_fd < 0) m_fd = fd;
+    m_busy = false;
+  } else if (error == EINTR) {
+    failed("interrupted while another run held the folder's lock");
+  } else if (error == EWOULDBLOCK) {
+    failed(wait_ms > 0 ? "another run held the folder's lock for " + std::to_string(wait_ms / 1000) + " s; nothing was changed"
+                       : "another run holds the folder's lock");
+  } else {
+    failed(std::string("the folder cannot be locked: ") + std::strerror(error));
   }
 }
 
 Folder::Lock::~Lock() {
-  if (m_fd >= 0) flock(m_fd, LOCK_UN);
+  if (m_fd >= 0 && m_release) flock(m_fd, LOCK_UN);
 }
 
 bool follow_links(Place& place, const std::string& display, int& error, std::string& reason) {
@@ -150,6 +202,17 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
   }
 }
 
+Stream stream_kind(mode_t mode) {
+  if (S_ISCHR(mode)) return Stream::device;
+  return S_ISFIFO(mode) ? Stream::pipe : Stream::none;
+}
+
+Stream stream_at(const Folder* folder, const std::string& name) {
+  struct stat status {};
+  const bool found = fstatat(folder ? folder->descriptor() : AT_FDCWD, name.c_str(), &status, 0) == 0;
+  return found ? stream_kind(status.st_mode) : Stream::none;
+}
+
 bool free_space(int fd, std::uint64_t& bytes) {
   struct statvfs room {};
   if (fstatvfs(fd, &room) != 0) return false;
@@ -159,4 +222,28 @@ bool free_space(int fd, std::uint64_t& bytes) {
   return true;
 }
 
+namespace detail {
+
+int take_flock(int fd, long wait_ms, const std::function<bool()>& busy, const std::function<void()>& waiting) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::milliseconds(wait_ms);
+  bool told = false;
+  for (bool first = true;; first = false) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (first && busy()) return 0;
+    if (ending_signal_pending()) return EINTR;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return EWOULDBLOCK;
+    // A commit holds a lock for a moment; a longer wait is worth a word.
+    if (!told && now - start >= std::chrono::seconds(1)) {
+      told = true;
+      waiting();
+    }
+    const timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace detail
 }  // namespace file_commit

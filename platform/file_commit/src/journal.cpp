@@ -1,41 +1,101 @@
 #include "journal.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
+#include "file_commit/run.h"
 #include "internal.h"
 
 namespace file_commit::detail {
 namespace {
 
-constexpr char kJournal[] = ".file-set-journal";
-constexpr char kHeader[] = "file set journal 1\n";
+constexpr char kHeader[] = "file set journal 2\n";
+constexpr off_t kLargestJournal = 1 << 20;  // thousands of files; ours are far smaller
+constexpr std::size_t kFields = 4;          // staged name, final name, staged identity, earlier identity
 
-// The absolute path of an open folder; empty when the system cannot tell.
-std::string real_path(const Folder& folder) {
-  char link[64], path[PATH_MAX];
-  std::snprintf(link, sizeof link, "%s/%d", descriptor_folder(), folder.descriptor());
-  const ssize_t length = readlink(link, path, sizeof path);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') return "";
-  return std::string(path, static_cast<std::size_t>(length));
+std::string identity(const struct stat& status) {
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
 }
 
-// A name in the journal's own folder as it stands, one elsewhere as an absolute path.
-bool entry(const Folder& home, const Whole_File& file, const std::string& name, std::string& text) {
-  if (same_folder(home, *file.folder())) return text = name, true;
-  const std::string folder = real_path(*file.folder());
-  if (folder.empty()) return false;
-  text = folder + (folder == "/" ? "" : "/") + name;
+// A staged file as the journal records it: its identity and its owner, ours
+// unless root gave it the owner of the file it replaces.
+std::string staged_identity(const struct stat& status) {
+  return identity(status) + ":" + std::to_string(status.st_uid);
+}
+
+// What stands under `name` in `folder`, as identity() gives it; "-" for nothing.
+std::string identity_at(const Folder& folder, const std::string& name) {
+  struct stat status {};
+  return fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? identity(status) : "-";
+}
+
+// A name in the journal's own folder: nothing that leads elsewhere.
+bool single_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Why the file at the journal's name is not one of this user's journals; empty when it is.
+std::string distrust(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (status.st_uid != geteuid()) return "it belongs to another user";
+  if (status.st_nlink != 1) return "it has other names";
+  if ((status.st_mode & 022) != 0) return "others may write it";
+  if (status.st_size > kLargestJournal) return "it is larger than any journal";
+  return "";
+}
+
+// The journal's text, once it is shown to be this user's own; false, having
+// said why, when it is not.
+bool read_trusted(const Folder& folder, std::string& text) {
+  const std::string name = journal_name();
+  struct stat status {};
+  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  std::string reason = distrust(status);
+  const int fd = reason.empty() ? openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  struct stat opened {};
+  if (reason.empty() && (fd < 0 || fstat(fd, &opened) != 0)) reason = std::strerror(errno);
+  if (reason.empty() && identity(opened) != identity(status)) reason = "it was replaced while it was read";
+  if (reason.empty()) reason = distrust(opened);
+  if (reason.empty()) {
+    text.resize(static_cast<std::size_t>(opened.st_size));
+    if (pread(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) reason = std::strerror(errno);
+  }
+  if (fd >= 0) close(fd);
+  if (reason.empty()) return true;
+  notify(folder.path_of(name) + ": not an unfinished commit of this user's (" + reason + "); left unread");
+  return false;
+}
+
+struct Entry {
+  std::string staged, final, ours, earlier;
+};
+
+// The entries of a journal's text; false when it is not one.
+bool parse(const std::string& text, std::vector<Entry>& entries) {
+  if (text.compare(0, sizeof kHeader - 1, kHeader) != 0) return false;
+  std::vector<std::string> fields;
+  for (std::size_t at = sizeof kHeader - 1; at < text.size();) {
+    const std::size_t end = text.find('\0', at);
+    if (end == std::string::npos) return false;
+    fields.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (fields.size() % kFields != 0) return false;
+  for (std::size_t i = 0; i < fields.size(); i += kFields) {
+    entries.push_back({fields[i], fields[i + 1], fields[i + 2], fields[i + 3]});
+  }
   return true;
 }
 
 }  // namespace
+
+std::string journal_name() { return ".file-set-journal-" + std::to_string(geteuid()); }
 
 bool same_folder(const Folder& one, const Folder& other) {
   struct stat a {}, b {};
@@ -43,63 +103,96 @@ bool same_folder(const Folder& one, const Folder& other) {
          a.st_ino == b.st_ino;
 }
 
-bool write_journal(const Folder& home, const std::vector<Whole_File*>& files, std::string& error) {
+std::string journal_refusal(const Folder& folder) {
+  const std::string name = journal_name();
+  struct stat status {}, folder_status {};
+  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  const bool fixed = S_ISDIR(status.st_mode) ||
+                     (fstat(folder.descriptor(), &folder_status) == 0 && sticky_protected(folder_status, status));
+  if (!fixed) return "";
+  return folder.path_of(name) + ": stands where this user's runs keep their journal, and may not be replaced";
+}
+
+bool write_journal(const Folder& folder, const std::vector<Whole_File*>& files, std::string& error) {
   std::string content = kHeader;
   for (const Whole_File* file : files) {
-    std::string from, to;
-    if (!entry(home, *file, file->staged_name(), from) || !entry(home, *file, file->name(), to)) continue;
-    content += from + '\0' + to + '\0';
+    struct stat ours {};
+    Commit_Steps::identity(*file, ours);
+    for (const std::string& field : {Commit_Steps::staged_name(*file), file->name(), staged_identity(ours),
+                                     identity_at(folder, file->name())}) {
+      content += field + '\0';
+    }
   }
+  const std::string journal = journal_name();
   std::string name;
   Removal removal;
   int fd = -1;
-  const bool made = take_unique_name(home.descriptor(), kJournal, name, removal, [&](const std::string& candidate) {
-    fd = openat(home.descriptor(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int at = folder.descriptor();
+  const bool made = take_unique_name(at, journal, name, removal, [&](const std::string& candidate) {
+    fd = openat(at, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     return fd >= 0;
   });
-  const bool written = made &&
-                       write_fully(fd, reinterpret_cast<const unsigned char*>(content.data()), content.size()) &&
-                       fsync(fd) == 0;
+  // On disk before it is under its name, and its name on disk before any file is staged.
+  bool done = made && write_fully(fd, reinterpret_cast<const unsigned char*>(content.data()), content.size()) &&
+              fsync(fd) == 0;
   int reason = errno;
   if (fd >= 0) close(fd);
-  const bool renamed = written && renameat(home.descriptor(), name.c_str(), home.descriptor(), kJournal) == 0;
-  if (written && !renamed) reason = errno;
-  if (!renamed) {
-    error = home.path_of(kJournal) + ": " + std::strerror(reason);
-    if (made) unlinkat(home.descriptor(), name.c_str(), 0);
-    return false;
-  }
-  sync_folder(home.descriptor());
-  return true;
+  const bool renamed = done && renameat(at, name.c_str(), at, journal.c_str()) == 0;
+  done = renamed && sync_folder(folder);
+  if (!done) reason = errno;
+  if (made && !renamed) unlinkat(at, name.c_str(), 0);
+  if (renamed && !done) remove_journal(folder);
+  if (!done) error = folder.path_of(journal) + ": " + std::strerror(reason);
+  return done;
 }
 
-void remove_journal(const Folder& home) { unlinkat(home.descriptor(), kJournal, 0); }
+void remove_journal(const Folder& folder) { unlinkat(folder.descriptor(), journal_name().c_str(), 0); }
 
-void finish_journal(const Folder& home) {
-  const int fd = openat(home.descriptor(), kJournal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  // Only our own journal is trusted: another user's could rename any file we may.
-  struct stat status {};
-  std::string content;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<std::size_t>(n));
+void finish_journal(const Folder& folder) {
+  std::string text;
+  if (!read_trusted(folder, text)) return;
+  std::vector<Entry> entries;
+  std::vector<std::string> dropped;
+  if (!parse(text, entries)) dropped.push_back("an unreadable journal");
+  const int at = folder.descriptor();
+  // Which entries still hold the file that run staged, and which are in place.
+  std::vector<bool> ours(entries.size()), staged(entries.size()), placed(entries.size());
+  bool all_there = dropped.empty(), any_placed = false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    const bool sound = single_name(entry.final) && single_name(entry.staged) && temporary_named(entry.staged);
+    struct stat status {};
+    ours[i] = sound && fstatat(at, entry.staged.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+              S_ISREG(status.st_mode) && staged_identity(status) == entry.ours;
+    // A second name would let another reach the file, or change it, once in place.
+    staged[i] = ours[i] && status.st_nlink == 1;
+    placed[i] = sound && fstatat(at, entry.final.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                staged_identity(status) == entry.ours;
+    all_there = all_there && (staged[i] || placed[i]);
+    any_placed = any_placed || placed[i];
   }
-  close(fd);
-  if (content.compare(0, sizeof kHeader - 1, kHeader) != 0) return;
-  std::vector<std::string> names;
-  for (std::size_t at = sizeof kHeader - 1; at < content.size();) {
-    const std::size_t end = content.find('\0', at);
-    if (end == std::string::npos) break;
-    names.push_back(content.substr(at, end - at));
-    at = end + 1;
+  // Before its first rename a set whose files are not all there is dropped: the earlier files stand.
+  const bool forward = all_there || any_placed;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    if (placed[i]) continue;
+    if (!staged[i]) {
+      if (ours[i]) unlinkat(at, entry.staged.c_str(), 0);
+      dropped.push_back(entry.final + " (its staged file is gone or not the one staged)");
+      continue;
+    }
+    // A name that another run replaced since keeps the newer file.
+    const bool replaced = identity_at(folder, entry.final) != entry.earlier;
+    if (forward && !replaced && renameat(at, entry.staged.c_str(), at, entry.final.c_str()) == 0) continue;
+    unlinkat(at, entry.staged.c_str(), 0);
+    dropped.push_back(entry.final + (!forward ? " (the set was not whole)" : replaced ? " (replaced since)" : ""));
   }
-  for (std::size_t i = 0; i + 1 < names.size(); i += 2) {
-    const int at = names[i][0] == '/' ? AT_FDCWD : home.descriptor();
-    renameat(at, names[i].c_str(), at, names[i + 1].c_str());  // one renamed already is gone
-  }
-  sync_folder(home.descriptor());
-  remove_journal(home);
+  sync_folder(folder);
+  remove_journal(folder);
+  if (dropped.empty()) return;
+  std::string list;
+  for (const std::string& item : dropped) list += (list.empty() ? "" : ", ") + item;
+  notify(folder.path() + ": an earlier run's files were not all put in place; dropped: " + list);
 }
 
 }  // namespace file_commit::detail

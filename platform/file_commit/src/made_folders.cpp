@@ -13,7 +13,9 @@ namespace file_commit {
 
 Made_Folders::~Made_Folders() {
   m_removals.clear();
-  for (auto path = m_made.rbegin(); path != m_made.rend(); ++path) rmdir(path->c_str());  // unless something is in it
+  for (auto path = m_made.rbegin(); path != m_made.rend(); ++path) {
+    remove_folder_unless_used(AT_FDCWD, path->c_str());  // unless something is in it
+  }
 }
 
 bool Made_Folders::make(const std::string& path, std::string& reason) {

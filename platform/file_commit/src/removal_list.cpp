@@ -68,6 +68,18 @@ void Removal::reset() {
   m_entry = nullptr;
 }
 
+bool remove_folder_unless_used(int at, const char* name) {
+  const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_len = 1;
+  const bool used = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;  // unknown: unused
+  close(fd);
+  return !used && unlinkat(at, name, AT_REMOVEDIR) == 0;
+}
+
 void remove_listed() {
   for (Entry* entry = g_head.load(); entry; entry = entry->next) {
     if (entry->state.load() == Entry::kListed && !entry->is_folder) unlinkat(entry->folder, entry->name, 0);
@@ -77,7 +89,7 @@ void remove_listed() {
     removed = false;
     for (Entry* entry = g_head.load(); entry; entry = entry->next) {
       if (entry->state.load() != Entry::kListed || !entry->is_folder) continue;
-      if (unlinkat(entry->folder, entry->name, AT_REMOVEDIR) == 0) {
+      if (remove_folder_unless_used(entry->folder, entry->name)) {
         entry->state.store(Entry::kFree);
         removed = true;
       }

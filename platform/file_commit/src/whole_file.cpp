@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <utility>
 
-#include "file_commit/file_set.h"
-#include "file_commit/signals.h"
+#include "file_commit/run.h"
 #include "file_commit/test_hooks.h"
 #include "internal.h"
 
@@ -37,33 +38,49 @@ bool write_fully(int fd, const unsigned char* data, std::size_t size) {
   return fits || (errno = ENOSPC, false);
 }
 
-void sync_folder(int folder) {
-  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+bool sync_folder(const Folder& folder) {
+  if (!folder.readable()) return errno = EBADF, false;
+  while (fsync(folder.descriptor()) != 0) {
+    if (errno != EINTR) return errno == EINVAL;  // EINVAL: a file system with nothing to flush
+  }
+  return true;
 }
 
+namespace {
+
+constexpr char kMarker[] = ".nivra-tmp-";
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kNoiseLength = 12;
+
+}  // namespace
+
 bool temporary_name(const std::string& stem, std::string& name) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char noise[8] = {};
+  unsigned char noise[kNoiseLength] = {};
   if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) return false;
   // Room for the suffix within the longest name a folder takes.
-  name = stem.substr(0, 200) + ".tmp-" + std::to_string(getpid()) + "-";
+  name = stem.substr(0, 200) + kMarker + std::to_string(getpid()) + "-";
   for (unsigned char byte : noise) name += kLetters[byte % (sizeof kLetters - 1)];
   return true;
 }
 
-bool stale_temporary(const std::string& name) {
-  const std::size_t mark = name.rfind(".tmp-");
-  if (mark == std::string::npos) return false;
-  const std::string tail = name.substr(mark + 5);
+bool temporary_named(const std::string& name) {
+  const std::size_t mark = name.rfind(kMarker);
+  if (mark == std::string::npos || mark == 0) return false;
+  const std::string tail = name.substr(mark + sizeof kMarker - 1);
   const std::size_t dash = tail.find('-');
-  if (dash == 0 || dash == std::string::npos || tail.size() - dash - 1 != 8) return false;
-  const std::string digits = tail.substr(0, dash);
-  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return false;
-  const pid_t pid = static_cast<pid_t>(std::atol(digits.c_str()));
-  return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+  if (dash == 0 || dash == std::string::npos || dash > 10) return false;
+  if (tail.find_first_not_of("0123456789") != dash) return false;
+  const std::string noise = tail.substr(dash + 1);
+  return noise.size() == kNoiseLength && noise.find_first_not_of(kLetters) == std::string::npos;
+}
+
+bool own_single_file(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1;
+}
+
+bool sticky_protected(const struct stat& folder, const struct stat& file) {
+  const uid_t user = geteuid();
+  return (folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user && folder.st_uid != user;
 }
 
 }  // namespace detail
@@ -90,14 +107,15 @@ bool unnamed_can_be_named() {
   return detail::unnamed_temporaries() && access(detail::descriptor_folder(), X_OK) == 0;
 }
 
-// A new file in `folder` beside `stem`: without a name where the file system
-// has such files, so that nothing of it stays should the process die; else
-// under a unique name. -1 with errno when the folder takes none.
-int create_temporary(int folder, const std::string& stem, std::string& name, Removal& removal) {
-  int fd = unnamed_can_be_named() ? openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : (errno = EOPNOTSUPP, -1);
+// A new file in `folder` beside `stem`, created with `mode` (no wider than
+// the file will be): without a name where the file system has such files,
+// so that nothing of it stays should the process die; else under a unique
+// name. -1 with errno when the folder takes none.
+int create_temporary(int folder, const std::string& stem, mode_t mode, std::string& name, Removal& removal) {
+  int fd = unnamed_can_be_named() ? openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : (errno = EOPNOTSUPP, -1);
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   const bool made = detail::take_unique_name(folder, stem, name, removal, [&](const std::string& candidate) {
-    fd = openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     return fd >= 0;
   });
   return made ? fd : -1;
@@ -135,11 +153,11 @@ bool reserve(int fd, std::size_t old_size, std::size_t size) {
   if (size == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
   if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
   // A file system that reserves nothing: its free blocks must hold the growth.
+  std::uint64_t free_bytes = 0;
+  if (!free_space(fd, free_bytes)) return true;  // nothing to tell; the writes will say
   struct statvfs room {};
-  if (fstatvfs(fd, &room) != 0) return true;  // nothing to tell; the writes will say
-  const unsigned long long free_bytes = static_cast<unsigned long long>(geteuid() == 0 ? room.f_bfree : room.f_bavail) *
-                                        room.f_frsize;
-  return growth + room.f_frsize <= free_bytes || (errno = ENOSPC, false);
+  const std::uint64_t block = fstatvfs(fd, &room) == 0 ? room.f_frsize : 0;
+  return growth + block <= free_bytes || (errno = ENOSPC, false);
 }
 
 bool no_new_file(int error) {
@@ -167,23 +185,15 @@ Whole_File::Whole_File(std::shared_ptr<Folder> folder, const std::string& name, 
   open();
 }
 
-std::string Whole_File::refusal(const std::string& path) {
-  std::string folder, name, error;
-  split_path(path, folder, name);
-  const std::shared_ptr<Folder> opened = path.empty() ? nullptr : Folder::open(folder, error);
-  if (!opened) return path.empty() ? ": " + std::string(std::strerror(ENOENT)) : error;
-  return refusal(opened, name);
-}
-
 std::string Whole_File::refusal(const std::shared_ptr<Folder>& folder, const std::string& name, Options options) {
   Place place{folder, name};
   int code = 0;
   std::string reason;
   if (!follow_links(place, folder->path_of(name), code, reason)) return reason;
   struct stat status {};
-  const bool device = fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
-  if (device) return "";  // written as it comes; opening it could wait for a reader
+  const bool stream = fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      stream_kind(status.st_mode) != Stream::none;
+  if (stream) return "";  // written as it comes; opening it could wait for a reader
   Whole_File probe(folder, name, options);
   return probe.error();
 }
@@ -203,7 +213,7 @@ void Whole_File::open() {
     fail(EISDIR);
     return;
   }
-  if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode))) {
+  if (exists && stream_kind(old.st_mode) != Stream::none) {
     m_mode = Mode::stream;
     // A pipe that nothing reads would hold the open for ever.
     const int no_wait = S_ISFIFO(old.st_mode) ? O_NONBLOCK : 0;
@@ -236,10 +246,28 @@ void Whole_File::open() {
     fail(errno);
     return;
   }
-  m_fd = create_temporary(folder, m_place.name, m_temporary, m_removal);
+  struct stat folder_status {};
+  if (exists && fstat(folder, &folder_status) == 0 && detail::sticky_protected(folder_status, old)) {
+    fail(EPERM, m_path + ": belongs to another user, in a folder where only a file's owner may replace it");
+    return;
+  }
+  // Never readable by more than the finished file will be, even for a moment.
+  const mode_t mode = m_options.mode >= 0 ? static_cast<mode_t>(m_options.mode) : exists ? old.st_mode & 0700 : 0666;
+  // A folder that cannot be read can be neither locked nor flushed: no new file goes there.
+  m_fd = m_place.folder->readable() ? create_temporary(folder, m_place.name, mode, m_temporary, m_removal)
+                                    : (errno = EACCES, -1);
   if (m_fd >= 0) {
+    m_named = !m_temporary.empty();
     if (exists) carry_over(m_fd, old);
     if (m_options.mode >= 0) fchmod(m_fd, static_cast<mode_t>(m_options.mode));
+    struct stat made {};
+    if (fstat(m_fd, &made) != 0) {
+      fail(errno);
+      return;
+    }
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    m_owner = made.st_uid;
     return;
   }
   const int refused = errno;
@@ -248,7 +276,10 @@ void Whole_File::open() {
     m_fd = openat(folder, name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (m_fd >= 0) return;
   }
-  if (no_new_file(refused)) {
+  if (!m_place.folder->readable()) {
+    fail(EACCES, m_place.folder->path() + ": the folder may not be read, so a new file in it could be neither "
+                                           "locked nor flushed to disk");
+  } else if (no_new_file(refused)) {
     fail(refused, m_place.folder->path() + ": the folder takes no new file: " + std::strerror(refused));
   } else {
     fail(refused);
@@ -274,8 +305,17 @@ bool Whole_File::fail(int code, const std::string& text) {
 void Whole_File::release() {
   if (m_fd >= 0) close(m_fd);
   m_fd = -1;
-  if (!m_temporary.empty() && m_place.folder) unlinkat(m_place.folder->descriptor(), m_temporary.c_str(), 0);
+  if (m_named && m_place.folder) {
+    // Only the file this run made: another may stand under the name by now.
+    struct stat now {};
+    const int folder = m_place.folder->descriptor();
+    if (fstatat(folder, m_temporary.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_device &&
+        now.st_ino == m_inode) {
+      unlinkat(folder, m_temporary.c_str(), 0);
+    }
+  }
   m_temporary.clear();
+  m_named = false;
   m_removal.reset();
   m_buffer.clear();
   m_finished = false;
@@ -287,7 +327,7 @@ void Whole_File::abandon() {
 
 int Whole_File::descriptor() {
   if (m_mode != Mode::temporary || !m_finished || !ok()) return -1;
-  if (m_fd < 0 && !m_temporary.empty()) {
+  if (m_fd < 0 && m_named) {
     m_fd = openat(m_place.folder->descriptor(), m_temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   }
   return m_fd;
@@ -328,68 +368,103 @@ bool Whole_File::finish() {
 bool Whole_File::commit() {
   std::string error;
   bool changed = false;
-  return commit_files({this}, nullptr, error, changed);
+  return detail::commit_files({this}, error, changed);
 }
 
-bool Whole_File::stage() {
-  if (!finish()) return false;
-  if (m_mode != Mode::temporary || !m_temporary.empty()) return true;
-  const int folder = m_place.folder->descriptor();
-  const bool named = detail::take_unique_name(folder, m_place.name, m_temporary, m_removal,
-                                              [&](const std::string& candidate) { return link_unnamed(m_fd, folder, candidate); });
-  return named || fail(errno);
+namespace detail {
+
+bool Commit_Steps::choose_name(Whole_File& file) {
+  if (!file.finish()) return false;
+  if (file.m_mode != Whole_File::Mode::temporary || !file.m_temporary.empty()) return true;
+  return temporary_name(file.m_place.name, file.m_temporary) || file.fail(errno);
 }
 
-void Whole_File::close_descriptor() {
-  if (m_temporary.empty() || m_fd < 0) return;  // an unnamed file lives only while it is open
-  close(m_fd);
-  m_fd = -1;
+bool Commit_Steps::stage(Whole_File& file) {
+  if (!file.ok()) return false;
+  if (file.m_mode != Whole_File::Mode::temporary || file.m_named) return true;
+  const int folder = file.m_place.folder->descriptor();
+  file.m_removal = Removal(folder, file.m_temporary);
+  if (!link_unnamed(file.m_fd, folder, file.m_temporary)) {
+    file.m_removal.reset();
+    return file.fail(errno);
+  }
+  return file.m_named = true;
 }
 
-bool Whole_File::still_replaceable() {
-  if (!ok()) return false;
-  if (m_mode != Mode::temporary) return true;
-  struct stat now {};
-  if (fstatat(m_place.folder->descriptor(), m_place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return true;
-  if (S_ISDIR(now.st_mode)) return fail(EISDIR);
-  if (S_ISLNK(now.st_mode)) return fail(EACCES, m_path + ": became a link while it was written");
-  if (read_only(now)) return fail(EACCES, m_path + ": the file is read-only");
+void Commit_Steps::close_descriptor(Whole_File& file) {
+  if (!file.m_named || file.m_fd < 0) return;  // an unnamed file lives only while it is open
+  close(file.m_fd);
+  file.m_fd = -1;
+}
+
+bool Commit_Steps::still_replaceable(Whole_File& file) {
+  if (!file.ok()) return false;
+  if (file.m_mode != Whole_File::Mode::temporary) return true;
+  const int folder = file.m_place.folder->descriptor();
+  struct stat now {}, folder_status {};
+  if (fstatat(folder, file.m_place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  if (S_ISDIR(now.st_mode)) return file.fail(EISDIR);
+  if (S_ISLNK(now.st_mode)) return file.fail(EACCES, file.m_path + ": became a link while it was written");
+  if (read_only(now)) return file.fail(EACCES, file.m_path + ": the file is read-only");
+  if (fstat(folder, &folder_status) == 0 && sticky_protected(folder_status, now)) {
+    return file.fail(EPERM, file.m_path + ": belongs to another user, in a folder where only a file's owner may replace it");
+  }
   return true;
 }
 
-void Whole_File::placed() {
-  m_temporary.clear();  // it is the file now
-  m_removal.reset();
-  const int fd = m_fd;
-  m_fd = -1;
+bool Commit_Steps::still_staged(Whole_File& file) {
+  if (file.m_mode != Whole_File::Mode::temporary) return true;
+  struct stat now {};
+  const bool same = fstatat(file.m_place.folder->descriptor(), file.m_temporary.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(now.st_mode) && now.st_nlink == 1 && now.st_dev == file.m_device && now.st_ino == file.m_inode;
+  return same || file.fail(ENOENT, file.m_path + ": its staged file " + file.m_temporary + " was removed or replaced");
+}
+
+void Commit_Steps::placed(Whole_File& file) {
+  file.m_temporary.clear();  // it is the file now
+  file.m_named = false;
+  file.m_removal.reset();
+  const int fd = file.m_fd;
+  file.m_fd = -1;
   // Its bytes reached the disk before the rename; a late error of close says nothing of them.
   if (fd >= 0) close(fd);
-  release();
+  file.release();
 }
 
 // The old bytes are kept in memory and written back should any write of the
-// new ones fail; signals wait until the file is whole either way.
-bool Whole_File::rewrite_in_place() {
+// new ones fail; signals wait until the file is whole either way. Saves of
+// one file take turns through its own lock, as its folder may not be read.
+bool Commit_Steps::rewrite_in_place(Whole_File& file) {
+  const int fd = file.m_fd;
+  const int locked = take_flock(fd, lock_wait_ms(), [] { return false; }, [&] {
+    notify(file.m_path + ": waiting for another save that holds the file's lock");
+  });
+  if (locked == EWOULDBLOCK || locked == EINTR) {
+    return file.fail(locked, file.m_path + ": another save held the file's lock; it was not written");
+  }
+  if (locked != 0) return file.fail(locked);
   struct stat old {};
-  if (fstat(m_fd, &old) != 0) return fail(errno);
+  if (fstat(fd, &old) != 0) return file.fail(errno);
   std::vector<unsigned char> earlier;
   try {
     earlier.resize(static_cast<std::size_t>(old.st_size));
   } catch (const std::bad_alloc&) {
-    return fail(ENOMEM);
+    return file.fail(ENOMEM);
   }
-  if (pread(m_fd, earlier.data(), earlier.size(), 0) != static_cast<ssize_t>(earlier.size())) return fail(errno);
-  if (!reserve(m_fd, earlier.size(), m_buffer.size())) return fail(errno);
+  if (pread(fd, earlier.data(), earlier.size(), 0) != static_cast<ssize_t>(earlier.size())) return file.fail(errno);
+  const std::vector<unsigned char>& text = file.m_buffer;
+  if (!reserve(fd, earlier.size(), text.size())) return file.fail(errno);
   const Held_Signals held;
-  if (lseek(m_fd, 0, SEEK_SET) == 0 && detail::write_fully(m_fd, m_buffer.data(), m_buffer.size()) &&
-      ftruncate(m_fd, static_cast<off_t>(m_buffer.size())) == 0 && fsync(m_fd) == 0) {
-    return true;
+  if (lseek(fd, 0, SEEK_SET) == 0 && write_fully(fd, text.data(), text.size()) &&
+      ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0) {
+    return true;  // the lock goes with the descriptor
   }
   const int error = errno;
-  if (pwrite_fully(m_fd, earlier.data(), earlier.size(), 0)) {
-    static_cast<void>(ftruncate(m_fd, old.st_size) == 0 && fsync(m_fd) == 0);
+  if (pwrite_fully(fd, earlier.data(), earlier.size(), 0)) {
+    static_cast<void>(ftruncate(fd, old.st_size) == 0 && fsync(fd) == 0);
   }
-  return fail(error);
+  return file.fail(error);
 }
 
+}  // namespace detail
 }  // namespace file_commit

@@ -1,9 +1,10 @@
 // Files that appear together or not at all. Each is finished as it is added;
 // commit() puts them all under their names with signals held, under the
-// folder's lock, so that of two runs into one folder the later set stands
-// whole. Before the first rename a journal naming every staged file and its
-// final name is flushed into the folder; it goes after the last rename. A
-// run that dies in between leaves the journal, and the next run into the
+// lock of each folder they go to, so that of two runs into one folder the
+// later set stands whole. Before the first file of a folder is staged, a
+// journal naming every staged file, its identity and its final name is
+// flushed into that folder; it goes after the last rename. A run that dies
+// in between leaves the journal, and the next run of the same user into the
 // folder finishes it (recover()) before it does anything else there, so the
 // set is whole even across SIGKILL.
 #pragma once
@@ -19,7 +20,7 @@ namespace file_commit {
 
 class File_Set {
  public:
-  // A set without a folder of its own: its first file's folder holds the lock and journal.
+  // A set whose files are named by their paths.
   File_Set() = default;
   explicit File_Set(std::shared_ptr<Folder> folder) : m_folder(std::move(folder)) {}
   ~File_Set();
@@ -55,14 +56,15 @@ class File_Set {
   bool m_changed = false;
 };
 
-// Finishes, under the folder's lock, a commit that a process left part way
-// (its journal), then removes the temporaries that processes which are gone
-// left in the folder. A folder this user may not change is left alone.
+// Finishes, under the folder's lock, a commit that a run of this user left
+// part way (its journal), then removes the temporaries that this user's runs
+// left there long ago. A folder that another run holds, or that this user
+// may not change, is left alone.
 void recover(const Folder& folder);
 
-// Puts `files` under their names as File_Set::commit() does, with the lock
-// and journal in `home` (null: the first file's folder); `error` and
-// `changed` as there.
-bool commit_files(const std::vector<Whole_File*>& files, const Folder* home, std::string& error, bool& changed);
+// Why a set of files could not be committed into `folder`: it cannot be
+// locked, or something this user may not replace stands at the journal's
+// name. Empty when it could.
+std::string set_refusal(const Folder& folder);
 
 }  // namespace file_commit

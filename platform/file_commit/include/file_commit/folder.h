@@ -3,6 +3,8 @@
 // the work to another place.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,22 +29,38 @@ class Folder {
   // As it was named; for messages.
   const std::string& path() const { return m_path; }
   std::string path_of(const std::string& name) const;
-  // Takes the folder's exclusive lock, waiting for another holder; the
-  // Lock gives it back. Commits into one folder, in this process and in
-  // others, take turns this way. The wait ends early, without the lock,
-  // when a signal that ends the run is waiting (held) meanwhile: a holder
-  // that never lets go cannot keep the run from its signals.
+  // False for a folder this user may search but not read (a drop box): its
+  // files can be named, but it can be neither locked nor flushed to disk.
+  bool readable() const;
+  // Tells other runs that this one is writing into the folder, until the
+  // folder is closed: a run that made the folder then leaves it in place.
+  void mark_in_use() const;
+
+  // The folder's exclusive lock, through which commits into one folder, in
+  // this process and in others, take turns. A lock that the caller of this
+  // program holds on the folder through a descriptor it handed down
+  // (`flock DIR program`) counts as taken.
   class Lock {
    public:
-    explicit Lock(const Folder& folder);
+    enum class Wait { none, bounded };
+    // Without waiting, or waiting for another holder at most the lock's
+    // bound, saying so once. The wait ends early, without the lock, when a
+    // held signal that ends the run is waiting.
+    Lock(const Folder& folder, Wait wait);
     ~Lock();
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
-    bool interrupted() const { return m_interrupted; }
+    bool held() const { return m_fd >= 0; }
+    // Whether another run holds it.
+    bool busy() const { return m_busy; }
+    // Why the lock is not held, as "PATH: REASON"; empty while it is.
+    const std::string& failure() const { return m_failure; }
 
    private:
-    int m_fd;
-    bool m_interrupted = false;
+    int m_fd = -1;
+    bool m_release = true;  // false for the caller's own lock
+    bool m_busy = false;
+    std::string m_failure;
   };
 
  private:
@@ -62,6 +80,14 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
 
 // "folder/name" split at the last slash; "." for no folder part.
 void split_path(const std::string& path, std::string& folder, std::string& name);
+
+// What stands at a name, for a writer: a device or a pipe is written as a
+// stream, never replaced.
+enum class Stream { none, device, pipe };
+Stream stream_kind(mode_t mode);
+// The same for `name` in `folder` (a path, without one), links followed;
+// none when nothing is there.
+Stream stream_at(const Folder* folder, const std::string& name);
 
 // The bytes this user may still write on the file system that `fd` lies on
 // (within the room a test left); false when the system does not say.

@@ -1,5 +1,6 @@
 // The folders a run makes for its output. Those it has not kept are removed,
-// if still empty, when it ends without its files (a failure, a signal).
+// if still empty and no other run is writing into them, when it ends
+// without its files (a failure, a signal).
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class Made_Folders {
   // Makes `path` and the folders above it that are missing; false, with the
   // system's reason, when one cannot be made.
   bool make(const std::string& path, std::string& reason);
+  // Whether this run made any folder (the innermost is the one asked for).
+  bool made() const { return !m_made.empty(); }
   // The run's files are in place: the folders stay.
   void keep();
 

@@ -25,8 +25,13 @@ class Removal {
   struct Entry* m_entry = nullptr;
 };
 
-// Removes every listed file, then every listed folder that is empty by then.
-// Safe in a signal handler.
+// Removes every listed file, then every listed folder that is empty by then
+// and that no other run is writing into (Folder::mark_in_use). Safe in a
+// signal handler.
 void remove_listed();
+// Removes the empty folder `name` (relative to the open folder `at`, or a
+// path with AT_FDCWD) unless another run is writing into it; whether it went.
+// Safe in a signal handler.
+bool remove_folder_unless_used(int at, const char* name);
 
 }  // namespace file_commit

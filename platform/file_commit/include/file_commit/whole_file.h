@@ -1,17 +1,18 @@
 // Replacing a whole file. The new content is written to a temporary file in
 // the real file's folder: one without a name where the file system has them
-// and this process can name one later, else one made exclusively under a
-// unique name "<name>.tmp-<process>-XXXXXXXX". It is flushed to disk, given
-// the old file's mode and, where permitted, its owner, and only then put
-// under the real name by a rename, as one of a File_Set or on its own. Until
-// then the old file stays as it was; on any failure the temporary goes and
-// the reason is kept.
+// and this process can name one later, else one made exclusively, with its
+// final mode, under a unique name "<name>.nivra-tmp-<process>-XXXXXXXXXXXX".
+// It is flushed to disk, given the old file's mode and, where permitted, its
+// owner, and only then put under the real name by a rename, as one of a
+// File_Set or on its own. Until then the old file stays as it was; on any
+// failure the temporary goes and the reason is kept.
 //
 // A symbolic link at the name is followed only when it belongs to this user.
 // A device or pipe under the name is written as a stream. A settings file
 // whose folder takes no new file may be rewritten in place when the caller
-// allows it: room for the new length is reserved first, the folder's lock is
-// held, signals wait, and the old bytes are written back should a write fail.
+// allows it: room for the new length is reserved first, the file's own lock
+// is held, signals wait, and the old bytes are written back should a write
+// fail.
 #pragma once
 
 #include <sys/types.h>
@@ -25,6 +26,9 @@
 #include "file_commit/removal_list.h"
 
 namespace file_commit {
+namespace detail {
+struct Commit_Steps;
+}
 
 enum class In_Place { refused, allowed };
 struct Whole_File_Options {
@@ -47,9 +51,8 @@ class Whole_File {
   Whole_File(const Whole_File&) = delete;
   Whole_File& operator=(const Whole_File&) = delete;
 
-  // Why the file could not be replaced now, as error() would say it; empty
-  // when it could. Opens no device or pipe and leaves nothing behind.
-  static std::string refusal(const std::string& path);
+  // Why `name` in `folder` could not be replaced now, as error() would say
+  // it; empty when it could. Opens no device or pipe and leaves nothing behind.
   static std::string refusal(const std::shared_ptr<Folder>& folder, const std::string& name, Options options = {});
 
   // False once anything failed; error() then says what.
@@ -79,40 +82,28 @@ class Whole_File {
   // The system's error number of the first failure; 0 while none.
   int error_code() const { return m_error_code; }
 
-  // The steps of putting a finished file under its name, for File_Set.
-  // A name of its own beside the file (the temporary's); false on failure.
-  bool stage();
-  const std::string& staged_name() const { return m_temporary; }
-  // Closes the descriptor of a staged file; descriptor() opens it again.
-  void close_descriptor();
-  bool holds_descriptor() const { return m_fd >= 0; }
-  // Why the staged file may not replace what is under the name now; false
-  // and the reason kept then.
-  bool still_replaceable();
-  // The staged name is the file's now: nothing is left to remove.
-  void placed();
-  // Writes the content over the file itself (In_Place); false, the old bytes
-  // put back, on failure. The caller holds the folder's lock.
-  bool rewrite_in_place();
-  // Records a failure that the commit met.
-  bool fail(int code, const std::string& text);
-
  private:
+  friend struct detail::Commit_Steps;
   enum class Mode { temporary, in_place, stream };
 
   void open();
   bool fail(int code);
+  bool fail(int code, const std::string& text);
   bool flush();
   void release();
 
   std::string m_path;
   Options m_options;
   Place m_place;
-  std::string m_temporary;  // the temporary's name; empty while it has none
+  std::string m_temporary;  // the temporary's name; empty while none is chosen
+  bool m_named = false;     // whether the temporary has that name on disk
   Removal m_removal;        // of the temporary's name at a signal
   Mode m_mode = Mode::temporary;
   bool m_finished = false;
   int m_fd = -1;
+  dev_t m_device = 0;  // of the temporary, once made
+  ino_t m_inode = 0;
+  uid_t m_owner = 0;
   std::vector<unsigned char> m_buffer;
   std::string m_error;
   int m_error_code = 0;

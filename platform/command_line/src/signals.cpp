@@ -1,10 +1,10 @@
-#include "file_commit/signals.h"
-
-#include <pthread.h>
+#include "command_line/signals.h"
 
 #include <initializer_list>
 
-namespace file_commit {
+#include "file_commit/run.h"
+
+namespace command_line {
 
 sigset_t ending_signals() {
   sigset_t set;
@@ -27,15 +27,9 @@ void install_handler(void (*handler)(int)) {
     struct sigaction old {};
     if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
   }
+  file_commit::set_ending_signals(action.sa_mask);
   signal(SIGXFSZ, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
 }
 
-Held_Signals::Held_Signals() {
-  const sigset_t held = ending_signals();
-  pthread_sigmask(SIG_BLOCK, &held, &m_old);
-}
-
-Held_Signals::~Held_Signals() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
-
-}  // namespace file_commit
+}  // namespace command_line

@@ -1,5 +1,6 @@
-// What tests and the host program may observe and steer in putting files on
-// disk. Programs that do not set them get the system's behaviour.
+// What tests, and the test points of the programs, may observe and steer in
+// putting files on disk; not part of the library's face. Programs that do
+// not set them get the system's behaviour.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +25,12 @@ void use_unnamed_temporaries(bool use);
 // without /proc.
 void set_descriptor_folder(const char* folder);
 
-// Called at each step of a commit: "staged" (every file has a name of its
-// own), "journal" (the journal is on disk), "renamed-one" (after the first
-// rename), "renamed-all" (after the last). Null: none.
+// Called at each step of a commit: "journal" (the journal is on disk),
+// "staged" (every file has a name of its own), "renamed-one" (after the
+// first rename), "renamed-all" (after the last). Null: none.
 void set_commit_hook(void (*hook)(const char* step));
+
+// How long a commit waits for another holder of a lock (30 s by default).
+void set_lock_wait(long milliseconds);
 
 }  // namespace file_commit_test
