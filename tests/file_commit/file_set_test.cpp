@@ -2,8 +2,10 @@
 // across a killed process, the lock that makes two runs take turns, and a
 // process's limits on descriptors and names.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +28,9 @@
 #include "file_commit/run.h"
 #include "file_commit/test_hooks.h"
 #include "file_commit/whole_file.h"
+#include "failing_calls.h"
 #include "leftovers.h"
+#include "lock_holder.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 
@@ -345,6 +349,212 @@ INSTANTIATE_TEST_SUITE_P(
                     Lookalike{"ADraft", "thesis.tex.tmp-4242-my draft", 2, false, false, false}),
     [](const testing::TestParamInfo<Lookalike>& info) { return std::string(info.param.name); });
 
+class Locks : public File_Set_Test {
+ protected:
+  void SetUp() override {
+    File_Set_Test::SetUp();
+    g_told.clear();
+    file_commit::set_notice(keep_told);
+  }
+  void TearDown() override {
+    file_commit::set_notice(nullptr);
+    file_commit_test::set_lock_wait(30'000);
+    File_Set_Test::TearDown();
+  }
+};
+
+struct Wait_Case {
+  const char* name;
+  long wait_ms;
+  std::vector<std::string> told;  // after the folder's path
+};
+
+void PrintTo(const Wait_Case& w, std::ostream* out) { *out << w.name; }
+
+class Lock_Waits : public Locks, public testing::WithParamInterface<Wait_Case> {};
+
+// A commit waits a bounded time for another holder of the folder's lock,
+// says so once when the wait is long enough to be noticed, then gives up
+// with nothing changed.
+TEST_P(Lock_Waits, AreBoundedAndTold) {
+  const Other_Holder other(dir_.path());
+  ASSERT_TRUE(other.held());
+  file_commit_test::set_lock_wait(GetParam().wait_ms);
+  file_commit::File_Set set(open_folder(dir_.path()));
+  ASSERT_TRUE(fill(set, kNames, "new"));
+  EXPECT_FALSE(set.commit());
+  EXPECT_FALSE(set.changed());
+  std::vector<std::string> told;
+  for (const std::string& line : GetParam().told) told.push_back(dir_.path().string() + line);
+  EXPECT_EQ(told, g_told);
+  EXPECT_EQ(dir_.path().string() + ": another run held the folder's lock for " +
+                (GetParam().wait_ms == 200 ? "0.2 s" : "1.5 s") + "; nothing was changed",
+            set.error());
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+  EXPECT_EQ(kNames.size(), names_in(dir_.path()).size()) << "no temporary, no journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, Lock_Waits,
+    testing::Values(Wait_Case{"Short", 200, {}},
+                    Wait_Case{"Noticed", 1500, {": waiting for another run that holds the folder's lock"}}),
+    [](const testing::TestParamInfo<Wait_Case>& info) { return std::string(info.param.name); });
+
+// `flock DIR program`: the caller holds the folder's lock for the program,
+// which commits through it and leaves it held.
+TEST_F(Locks, TheCallersOwnLockCountsAsTaken) {
+  const int callers = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(0, flock(callers, LOCK_EX));
+  file_commit_test::set_lock_wait(200);
+  file_commit::File_Set set(open_folder(dir_.path()));
+  ASSERT_TRUE(fill(set, kNames, "new"));
+  EXPECT_TRUE(set.commit()) << set.error();
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "new"));
+  const int other = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_NE(0, flock(other, LOCK_EX | LOCK_NB)) << "the caller's lock was let go";
+  close(other);
+  close(callers);
+}
+
+// The start-up recovery never waits: another run's folder is that run's to finish.
+TEST_F(Locks, RecoveryLeavesABusyFolderAlone) {
+  commit_and_die(dir_.path(), "staged", kNames, false);
+  {
+    const Other_Holder other(dir_.path());
+    ASSERT_TRUE(other.held());
+    file_commit_test::set_lock_wait(1500);
+    file_commit::recover(*open_folder(dir_.path()));
+    EXPECT_EQ(std::vector<std::string>{}, g_told) << "it waited";
+    EXPECT_TRUE(fs::exists(dir_.path() / kJournal));
+    EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+  }
+  file_commit::recover(*open_folder(dir_.path()));
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "new"));
+}
+
+// A folder that cannot be locked, or a name the user's journal cannot
+// take, is told before any work, in one line naming it.
+TEST_F(File_Set_Test, AFolderASetCannotGoIntoIsToldBeforehand) {
+  const fs::path drop = dir_.path() / "drop";
+  fs::create_directory(drop);
+  fs::create_directory(dir_.path() / kJournal);
+  EXPECT_EQ((dir_.path() / kJournal).string() + ": stands where this user's runs keep their journal, and may not be replaced",
+            file_commit::set_refusal(*open_folder(dir_.path())));
+  unprivileged::give(drop);
+  ASSERT_EQ(0, chmod(drop.c_str(), 0333));
+  ASSERT_EQ(0, chmod(dir_.path().c_str(), 0711));
+  unprivileged::run([&] {
+    std::string error;
+    const auto folder = file_commit::Folder::open(drop.string(), error);
+    ASSERT_TRUE(folder) << error;
+    EXPECT_EQ(drop.string() + ": the folder may not be read, so it cannot be locked", file_commit::set_refusal(*folder));
+    file_commit::Whole_File file(folder, "printer-port.prn");
+    EXPECT_EQ(drop.string() + ": the folder may not be read, so a new file in it could be neither locked nor flushed to disk",
+              file.error());
+  });
+  EXPECT_TRUE(fs::is_empty(drop));
+}
+
+// Just before the renames every staged name is checked: one that another
+// run removed fails the commit whole, and nothing is renamed.
+TEST_F(File_Set_Test, AStagedFileGoneBeforeTheRenamesFailsTheWholeCommit) {
+  file_commit_test::use_unnamed_temporaries(false);
+  file_commit::File_Set set(open_folder(dir_.path()));
+  const bool filled = fill(set, kNames, "new");
+  file_commit_test::use_unnamed_temporaries(true);
+  ASSERT_TRUE(filled);
+  static fs::path s_gone;
+  for (const std::string& name : temporaries_in(dir_.path())) {
+    if (name.rfind("page-1-1.png", 0) == 0) s_gone = dir_.path() / name;
+  }
+  file_commit_test::set_commit_hook([](const char* step) {
+    if (std::strcmp(step, "journal") == 0) fs::remove(s_gone);
+  });
+  EXPECT_FALSE(set.commit());
+  EXPECT_FALSE(set.changed());
+  EXPECT_EQ((dir_.path() / "page-1-1.png").string() + ": its staged file " + s_gone.filename().string() +
+                " was removed or replaced",
+            set.error());
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+  EXPECT_EQ(kNames.size(), names_in(dir_.path()).size()) << "no temporary, no journal";
+}
+
+// A journal that cannot be written (the disk full at that moment) leaves
+// neither a journal nor its temporary, and the earlier set.
+TEST_F(File_Set_Test, AJournalThatCannotBeWrittenLeavesNothing) {
+  file_commit::File_Set set(open_folder(dir_.path()));
+  ASSERT_TRUE(fill(set, kNames, "new"));
+  file_commit_test::set_disk_space(10);
+  EXPECT_FALSE(set.commit());
+  file_commit_test::set_disk_space(file_commit_test::kUnlimitedDiskSpace);
+  EXPECT_EQ((dir_.path() / kJournal).string() + ": No space left on device", set.error());
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+  EXPECT_EQ(kNames.size(), names_in(dir_.path()).size()) << "no temporary, no journal";
+}
+
+// A run cut off while its journal is flushed (a power cut) has not put the
+// journal under its name: its name comes only once its content is on disk.
+TEST_F(File_Set_Test, AJournalIsUnderItsNameOnlyOnceFlushed) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    file_commit::File_Set set(open_folder(dir_.path()));
+    if (!fill(set, kNames, "new")) _exit(2);
+    // The files are on disk: the next flush is the journal's.
+    if (!failing_calls::install({{SYS_fsync, failing_calls::kEnd}})) _exit(unprivileged::kCannotDrop);
+    _exit(set.commit() ? 3 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  if (WIFEXITED(status) && WEXITSTATUS(status) == unprivileged::kCannotDrop) GTEST_SKIP() << "no filter of system calls";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the flush did not end the child";
+  EXPECT_FALSE(fs::exists(dir_.path() / kJournal));
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+}
+
+struct Flush_Failure {
+  const char* name;
+  std::size_t files;
+  bool changed;  // the flush after the renames, else the journal's
+};
+
+void PrintTo(const Flush_Failure& f, std::ostream* out) { *out << f.name; }
+
+class Folder_Flushes : public File_Set_Test, public testing::WithParamInterface<Flush_Failure> {};
+
+// The folder's names are flushed to disk before a commit counts as done: the
+// journal's before any file is staged, the renamed files' at the end. A
+// flush that fails is a failed commit, which says what may not be on disk.
+TEST_P(Folder_Flushes, ThatFailAreFailedCommits) {
+  const std::vector<std::string> names(kNames.begin(), kNames.begin() + static_cast<long>(GetParam().files));
+  unprivileged::run_in_child(
+      [] { return true; },
+      [&] {
+        const auto folder = open_folder(dir_.path());
+        file_commit::File_Set set(folder);
+        ASSERT_TRUE(fill(set, names, "new"));
+        if (!failing_calls::install({{SYS_fsync, EIO, folder->descriptor()}})) _exit(unprivileged::kCannotDrop);
+        EXPECT_FALSE(set.commit());
+        EXPECT_EQ(GetParam().changed, set.changed());
+        const std::string error =
+            GetParam().changed
+                ? dir_.path().string() + ": the new names could not be flushed to disk: Input/output error (they may not "
+                                         "be on disk: " + (dir_.path() / names.front()).string() + ")"
+                : (dir_.path() / kJournal).string() + ": Input/output error";
+        EXPECT_EQ(error, set.error());
+      },
+      "no filter of system calls");
+  for (const std::string& name : names) {
+    EXPECT_EQ((GetParam().changed ? "new " : "old ") + name, content(dir_.path() / name)) << name;
+  }
+  EXPECT_EQ(kNames.size(), names_in(dir_.path()).size()) << "no temporary, no journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, Folder_Flushes,
+    testing::Values(Flush_Failure{"OneFileAfterItsRename", 1, true}, Flush_Failure{"TheJournalOfTwo", 2, false}),
+    [](const testing::TestParamInfo<Flush_Failure>& info) { return std::string(info.param.name); });
+
 // With few descriptors to spare, any number of files still fits: past a
 // few, a finished file is given its name of its own and closed.
 TEST_F(File_Set_Test, AnyNumberOfFilesFitsFewDescriptors) {
@@ -365,6 +575,24 @@ TEST_F(File_Set_Test, AnyNumberOfFilesFitsFewDescriptors) {
       "the limit cannot be lowered");
   for (const std::string& name : names) EXPECT_EQ("many " + name, content(dir_.path() / name)) << name;
   EXPECT_EQ(std::vector<std::string>{}, temporaries_in(dir_.path()));
+}
+
+// A folder that a run made goes when the run ends without its files, unless
+// another run is writing into it meanwhile.
+TEST_F(File_Set_Test, AMadeFolderStaysWhileAnotherRunUsesIt) {
+  const fs::path made = dir_.path() / "made";
+  for (const bool used : {true, false}) {
+    fs::create_directory(made);
+    const file_commit::Removal removal(AT_FDCWD, made.string(), true);
+    {
+      const auto other = open_folder(made);
+      if (used) other->mark_in_use();
+      file_commit::remove_listed();
+      EXPECT_EQ(used, fs::exists(made)) << (used ? "used" : "unused");
+    }
+    file_commit::remove_listed();
+    EXPECT_FALSE(fs::exists(made)) << "once the other run is done";
+  }
 }
 
 // However many named temporaries a process holds, a signal's removal reaches all.

@@ -10,6 +10,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "failing_calls.h"
+#include "leftovers.h"
+#include "lock_holder.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 #include "wide.h"
@@ -281,6 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
                               fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
                             },
                             "the file is read-only"},
+                    Refusal{"OnlyItsGroupMayWrite", "settings.txt",
+                            [](const fs::path& file) {
+                              old_text(file);
+                              fs::permissions(file, fs::perms(0464));
+                            },
+                            "the file is read-only"},
                     Refusal{"FullDiskAtOnce", "settings.txt",
                             [](const fs::path& file) {
                               old_text(file);
@@ -294,6 +305,84 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             "No space left on device"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// A file that is not yet there when it is started, and that a link took the
+// place of meanwhile, is not written through the link.
+TEST_F(Whole_File_Test, ALinkPutAtTheNameMeanwhileIsNotReplaced) {
+  const fs::path elsewhere = dir_.write("elsewhere.txt", "elsewhere");
+  file_commit::Whole_File file(file_.string());
+  ASSERT_TRUE(file.write("new text", 8));
+  fs::create_symlink(elsewhere, file_);
+  EXPECT_FALSE(file.commit());
+  EXPECT_EQ(file_.string() + ": became a link while it was written", file.error());
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ("elsewhere", content(elsewhere));
+}
+
+// Another user's file in a sticky folder is that user's to replace, as the
+// system has it: refused when the file is started, not at its rename.
+TEST_F(Whole_File_Test, AnotherUsersFileInAStickyFolderIsRefusedAtOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may lay out another user's file";
+  const fs::path sticky = dir_.path() / "sticky";
+  fs::create_directory(sticky);
+  ASSERT_EQ(0, chmod(sticky.c_str(), 01777));
+  ASSERT_EQ(0, chmod(dir_.path().c_str(), 0711));
+  const fs::path theirs = dir_.write("sticky/out.txt", "theirs");
+  ASSERT_EQ(0, chmod(theirs.c_str(), 0666));
+  unprivileged::run([&] {
+    std::string error;
+    EXPECT_FALSE(replace(theirs, "new text", &error));
+    EXPECT_EQ(theirs.string() + ": belongs to another user, in a folder where only a file's owner may replace it", error);
+  });
+  EXPECT_EQ("theirs", content(theirs));
+  EXPECT_EQ(std::vector<std::string>{"out.txt"}, names_in(sticky));
+}
+
+// A temporary with a name is made no more readable than the file will be,
+// even before its mode is set: with the calls that set modes and owners
+// failing, the mode it was made with shows.
+TEST_F(Whole_File_Test, NamedTemporariesAreMadeWithTheirFinalMode) {
+  dir_.write("settings.txt", "old text");
+  ASSERT_EQ(0, chmod(file_.c_str(), 0600));
+  unprivileged::run_in_child(
+      [] {
+        umask(0);
+        return failing_calls::install({{SYS_fchmod, EPERM}, {SYS_fchown, EPERM}, {SYS_fchmodat, EPERM}});
+      },
+      [&] {
+        file_commit_test::use_unnamed_temporaries(false);
+        file_commit::Whole_File over_old(file_.string());
+        file_commit::Whole_File spool((dir_.path() / "spool").string(), {file_commit::In_Place::refused, 0600, true});
+        const std::vector<std::string> temporaries = temporaries_in(dir_.path());
+        ASSERT_EQ(2u, temporaries.size());
+        for (const std::string& name : temporaries) {
+          EXPECT_EQ(0600u, status_of(dir_.path() / name).st_mode & 07777) << name;
+        }
+      },
+      "the system takes no filter of system calls");
+}
+
+// The room this user may write: the blocks a file system keeps for the
+// superuser are not an ordinary user's.
+TEST_F(Whole_File_Test, FreeSpaceIsTheRoomTheUserMayWrite) {
+  const auto check = [&] {
+    const int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct statvfs room {};
+    ASSERT_EQ(0, fstatvfs(fd, &room));
+    std::uint64_t bytes = 0;
+    EXPECT_TRUE(file_commit::free_space(fd, bytes));
+    const auto blocks = geteuid() == 0 ? room.f_bfree : room.f_bavail;
+    EXPECT_NEAR(static_cast<double>(blocks * room.f_frsize), static_cast<double>(bytes), 1 << 24);
+    close(fd);
+  };
+  struct statvfs room {};
+  ASSERT_EQ(0, statvfs(dir_.path().c_str(), &room));
+  if (room.f_bfree - room.f_bavail < (1u << 26) / room.f_frsize) GTEST_SKIP() << "this file system keeps no blocks back";
+  check();
+  unprivileged::give(dir_.path());
+  unprivileged::run(check);
+}
 
 // A set appears whole or not at all: a file that can no longer be put
 // under its name (made read-only meanwhile) holds back the others too.
@@ -447,6 +536,20 @@ TEST_F(In_Place, SavesTakeTurns) {
     waitpid(other, nullptr, 0);
     EXPECT_EQ("the other save", content(file_));
   });
+}
+
+// A save that waits too long for another save of the file gives up, the
+// file as it was.
+TEST_F(In_Place, AWaitForAnotherSaveIsBounded) {
+  const Other_Holder other(file_);
+  ASSERT_TRUE(other.held());
+  unprivileged::run([&] {
+    file_commit_test::set_lock_wait(200);
+    std::string error;
+    EXPECT_FALSE(rewrite(file_, "new text", &error));
+    EXPECT_EQ(file_.string() + ": another save held the file's lock for 0.2 s; it was not written", error);
+  });
+  EXPECT_EQ("a longer old text", content(file_));
 }
 
 TEST_F(Whole_File_Test, ADeviceIsWrittenAsAStreamAndNeverReplaced) {

@@ -15,9 +15,11 @@
 
 namespace failing_calls {
 
+inline constexpr int kEnd = -1;
+
 struct Failure {
   long call;          // the system call's number (SYS_fsync, say)
-  int error;          // what it answers
+  int error;          // what it answers; kEnd: the process ends there, as at a power cut
   long argument = -1; // only when its first argument is this; -1: always
 };
 
@@ -28,7 +30,8 @@ inline bool install(const std::vector<Failure>& failures) {
   program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0));
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   for (const Failure& failure : failures) {
-    const auto answer = SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(failure.error) & SECCOMP_RET_DATA);
+    const auto answer = failure.error == kEnd ? SECCOMP_RET_KILL_PROCESS
+                                              : SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(failure.error) & SECCOMP_RET_DATA);
     program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
     if (failure.argument < 0) {
       program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(failure.call), 0, 1));

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -152,7 +153,7 @@ Folder::Lock::Lock(const Folder& folder, Wait wait) {
   } else if (error == EINTR) {
     failed("interrupted while another run held the folder's lock");
   } else if (error == EWOULDBLOCK) {
-    failed(wait_ms > 0 ? "another run held the folder's lock for " + std::to_string(wait_ms / 1000) + " s; nothing was changed"
+    failed(wait_ms > 0 ? "another run held the folder's lock for " + detail::seconds(wait_ms) + "; nothing was changed"
                        : "another run holds the folder's lock");
   } else {
     failed(std::string("the folder cannot be locked: ") + std::strerror(error));
@@ -223,6 +224,12 @@ bool free_space(int fd, std::uint64_t& bytes) {
 }
 
 namespace detail {
+
+std::string seconds(long milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, milliseconds % 1000 == 0 ? "%.0f s" : "%.1f s", static_cast<double>(milliseconds) / 1000);
+  return text;
+}
 
 int take_flock(int fd, long wait_ms, const std::function<bool()>& busy, const std::function<void()>& waiting) {
   const auto start = std::chrono::steady_clock::now();

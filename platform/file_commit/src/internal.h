@@ -32,6 +32,9 @@ long lock_wait_ms();
 // EINTR when an ending signal is waiting.
 int take_flock(int fd, long wait_ms, const std::function<bool()>& busy, const std::function<void()>& waiting);
 
+// "30 s", "0.2 s".
+std::string seconds(long milliseconds);
+
 // Every byte, within the room the test interface leaves; errno when not.
 bool write_fully(int fd, const unsigned char* data, std::size_t size);
 // Flushes the folder's names to disk; false with errno when it cannot.

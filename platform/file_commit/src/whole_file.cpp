@@ -439,8 +439,10 @@ bool Commit_Steps::rewrite_in_place(Whole_File& file) {
   const int locked = take_flock(fd, lock_wait_ms(), [] { return false; }, [&] {
     notify(file.m_path + ": waiting for another save that holds the file's lock");
   });
-  if (locked == EWOULDBLOCK || locked == EINTR) {
-    return file.fail(locked, file.m_path + ": another save held the file's lock; it was not written");
+  if (locked == EINTR) return file.fail(EINTR, file.m_path + ": interrupted while another save held the file's lock");
+  if (locked == EWOULDBLOCK) {
+    return file.fail(EWOULDBLOCK, file.m_path + ": another save held the file's lock for " + seconds(lock_wait_ms()) +
+                                      "; it was not written");
   }
   if (locked != 0) return file.fail(locked);
   struct stat old {};
