@@ -243,10 +243,12 @@ Plot_Output::Plot_Output(const Plot_Options& options)
       m_stream(m_names.to_folder ? file_commit::Stream::none : file_commit::stream_at(nullptr, m_names.printer_data.string())),
       m_files(output_folder(m_names, m_made)) {
   const std::shared_ptr<file_commit::Folder>& folder = m_files.folder();
+  if (!stream()) {
+    const std::string refusal = file_commit::set_refusal(*folder);
+    if (!refusal.empty()) throw Plot_Error{"the plot's files cannot be put in place: " + refusal};
+  }
   check_writable(folder, m_names.printer_data, "printer data");
   if (stream()) return;  // nothing is made beside a device or a pipe
-  const std::string refusal = file_commit::set_refusal(*folder);
-  if (!refusal.empty()) throw Plot_Error{"the plot's files cannot be put in place: " + refusal};
   file_commit::recover(*folder);
   // Copies repeat the first job, which alone has a picture.
   check_writable(folder, m_names.picture(1, 1), "picture");

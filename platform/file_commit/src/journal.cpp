@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
+#include <mutex>
+#include <set>
 
 #include "file_commit/run.h"
 #include "internal.h"
@@ -68,7 +69,13 @@ bool read_trusted(const Folder& folder, std::string& text) {
   }
   if (fd >= 0) close(fd);
   if (reason.empty()) return true;
-  notify(folder.path_of(name) + ": not an unfinished commit of this user's (" + reason + "); left unread");
+  // Told once: a run looks at its folder's journal at its start and at its commit.
+  static std::mutex told_mutex;
+  static std::set<std::string> told;
+  const std::lock_guard<std::mutex> hold(told_mutex);
+  if (told.insert(identity(status) + " " + reason).second) {
+    notify(folder.path_of(name) + ": not an unfinished commit of this user's (" + reason + "); left unread");
+  }
   return false;
 }
 

@@ -1,0 +1,588 @@
+// Plots into folders that several users, or several runs, share: each user's
+// journal is that user's alone and is trusted only when it could be nothing
+// else, a folder that could be neither locked nor flushed is refused before
+// anything is sent, runs take turns through the folder's lock, a folder in
+// use stays, and the sweep of old temporaries takes only this user's own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "command.h"
+#include "host_setting.h"
+#include "leftovers.h"
+#include "other_users.h"
+#include "staged_plugin.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using other_users::kFirst;
+using other_users::kSecond;
+using other_users::kSharedGroup;
+using other_users::User;
+
+// Generous, for a loaded machine and the sanitizer build; only a hang reaches them.
+constexpr std::chrono::seconds kUnderWayLimit{600};
+constexpr std::chrono::seconds kEndLimit{300};
+// A plot takes a fraction of a second; a run that waits on a pipe never ends.
+constexpr std::chrono::seconds kNoHangLimit{120};
+// A plot needs tens of MB; a stand-in read whole would take its 3 GB.
+constexpr long kFarBelowTheStandIn = 1000;
+
+constexpr User kRoot{0, 0};
+constexpr const char* kTwoUsers = "two users of one folder need root to lay out";
+const std::string kA3 = "--media A3_Roll_Paper_Portrait";
+const char* const kSet[] = {"printer-port.prn", "page-1-1.png", "printer-data.txt"};
+
+using Files = std::map<std::string, std::string>;
+
+struct Plot_Setting : Setting {
+  Plot_Setting() { edit_capability_file("", ""); }
+};
+
+std::string plot_into(const Setting& setting, const std::filesystem::path& output, const std::string& options) {
+  return quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --plugin " +
+         quoted(setting.staged.plugin().string()) + " --output " + quoted(output.string()) + " " + options;
+}
+
+std::string stopping_at(const char* point, const std::string& line) {
+  return "env NIVRA_PLOT_TEST_STOP=" + std::string(point) + " " + line;
+}
+
+bool reaches_its_stop(Started_Command& run) {
+  return run.wait_for([&] { return stopped(run.pid()); }, kUnderWayLimit);
+}
+
+// A command run to its end, or killed once past `limit`.
+Command_Result run(const std::string& line, std::chrono::seconds limit = kEndLimit) {
+  return Started_Command(line).finish(limit);
+}
+
+// A plot that stops once it is sent, should it get so far, and then goes
+// on: whether it did tells a refusal beforehand from a failure at the commit.
+Command_Result run_noting_a_plot(const std::string& line, bool& sent) {
+  Started_Command plot(stopping_at("before-commit", line));
+  sent = reaches_its_stop(plot);
+  plot.signal(SIGCONT);
+  return plot.finish(kEndLimit);
+}
+
+Files files_in(const std::filesystem::path& folder) {
+  Files files;
+  for (const char* name : kSet) files[name] = file_text(folder / name);
+  return files;
+}
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The set that a plot with `options` makes alone, in a folder of its own.
+const Files& whole_set(const std::string& options) {
+  static std::map<std::string, Files> made;
+  if (made.count(options) == 0) {
+    const Plot_Setting setting;
+    const Command_Result result = run(setting.command_line(options));
+    EXPECT_EQ(0, result.status) << "alone: " << result.err;
+    made[options] = setting.plot_files();
+  }
+  return made[options];
+}
+
+std::string journal_of(uid_t user) { return ".file-set-journal-" + std::to_string(user); }
+
+// What a commit of `user` may leave in a folder: temporaries and its journal.
+std::vector<std::string> leftovers_in(const std::filesystem::path& folder, uid_t user) {
+  std::vector<std::string> names = temporaries_in(folder);
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder / journal_of(user)))) {
+    names.push_back(journal_of(user));
+  }
+  return names;
+}
+
+// The "peak memory N MB" of a plot's result; LONG_MAX when it is not there.
+long peak_memory(const std::string& out) {
+  std::smatch number;
+  if (!std::regex_search(out, number, std::regex("peak memory ([0-9]+) MB\\)"))) return LONG_MAX;
+  return std::stol(number[1]);
+}
+
+// Which file stands under each name: inode, owner and mode.
+std::map<std::string, std::tuple<ino_t, uid_t, mode_t>> identities_in(const std::filesystem::path& folder) {
+  std::map<std::string, std::tuple<ino_t, uid_t, mode_t>> identities;
+  for (const std::string& name : names_in(folder)) {
+    struct stat status {};
+    if (lstat((folder / name).c_str(), &status) == 0) identities[name] = {status.st_ino, status.st_uid, status.st_mode};
+  }
+  return identities;
+}
+
+void make_older(const std::filesystem::path& path, std::chrono::hours age) {
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+}
+
+// The folder's lock, held by this process through a descriptor that the
+// runs it starts do not inherit: another run's, to them.
+class Held_Lock {
+ public:
+  explicit Held_Lock(const std::filesystem::path& folder)
+      : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    m_held = m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~Held_Lock() { release(); }
+  Held_Lock(const Held_Lock&) = delete;
+  Held_Lock& operator=(const Held_Lock&) = delete;
+  bool held() const { return m_held; }
+  void release() {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  int m_fd;
+  bool m_held = false;
+};
+
+// A setting that every user reaches: its plug-in and the folders made below it.
+class Shared_Folder : public testing::Test {
+ protected:
+  Shared_Folder() {
+    std::filesystem::permissions(setting.dir.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(setting.staged.dir().path(), std::filesystem::perms(0755));
+  }
+
+  // A new folder `name` below the setting's, of `owner` and `group`, with `mode`.
+  std::filesystem::path make_folder(const std::string& name, mode_t mode, const User& owner, gid_t group) const {
+    const std::filesystem::path folder = setting.dir.path() / name;
+    std::filesystem::create_directory(folder);
+    other_users::give(folder, owner, group);
+    if (chmod(folder.c_str(), mode) != 0) ADD_FAILURE() << "cannot set the mode of " << folder;
+    return folder;
+  }
+  std::string plot_line(const std::filesystem::path& output, const std::string& options) const {
+    return plot_into(setting, output, options);
+  }
+  static void as(const User& user, const std::function<void()>& body) {
+    other_users::run_as(user, StagedPlugin::stage() / "nivra-plot", body);
+  }
+
+  Plot_Setting setting;
+};
+
+struct Stand_In {
+  const char* name;
+  User planter;
+  const char* plant;  // run by sh in the folder; $J is the plotting user's journal's name
+  const char* reason;
+};
+
+void PrintTo(const Stand_In& s, std::ostream* out) { *out << s.name; }
+
+class Shared_Folder_Journal_Stand_Ins : public Shared_Folder, public testing::WithParamInterface<Stand_In> {};
+
+// Something at the name where the plotting user's runs keep their journal,
+// in a folder a group shares: read, a pipe would keep the run waiting for
+// ever, a large file would take its memory, and another user's text would
+// steer its renames. It is told once and left unread; the run's set is whole.
+TEST_P(Shared_Folder_Journal_Stand_Ins, AreToldOnceAndLeftUnread) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Stand_In& stand_in = GetParam();
+  const std::filesystem::path shared = make_folder("shared", 02775, kRoot, kSharedGroup);
+  const std::string journal = journal_of(kFirst.uid);
+  as(stand_in.planter, [&] {
+    const Command_Result planted =
+        run("sh -c " + quoted("cd " + quoted(shared.string()) + " && J=" + journal + " && " + stand_in.plant));
+    EXPECT_EQ(0, planted.status) << planted.err;
+  });
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(shared / journal))) << "nothing was planted";
+
+  as(kFirst, [&] {
+    const Command_Result result = run(plot_line(shared, ""), kNoHangLimit);
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ("nivra-plot: " + (shared / journal).string() + ": not an unfinished commit of this user's (" +
+                  stand_in.reason + "); left unread\n",
+              result.err);
+    EXPECT_LT(peak_memory(result.out), kFarBelowTheStandIn) << result.out;
+  });
+  EXPECT_TRUE(whole_set("") == files_in(shared)) << "not the run's whole set";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shared_Folder_Journal_Stand_Ins,
+    testing::Values(Stand_In{"APipeOfAnotherUser", kSecond, "mkfifo \"$J\"", "not a regular file"},
+                    Stand_In{"APipeOfItsOwn", kFirst, "mkfifo \"$J\"", "not a regular file"},
+                    Stand_In{"ALinkToADeviceOfAnotherUser", kSecond, "ln -s /dev/zero \"$J\"", "not a regular file"},
+                    Stand_In{"AJournalOfAnotherUser", kSecond, "printf 'file set journal 2\\n' >\"$J\"",
+                             "it belongs to another user"},
+                    Stand_In{"AJournalOfItsOwnTheGroupMayWrite", kFirst,
+                             "printf 'file set journal 2\\n' >\"$J\" && chmod 0664 \"$J\"", "others may write it"},
+                    Stand_In{"AJournalOfItsOwnWithASecondName", kFirst,
+                             "printf 'file set journal 2\\n' >\"$J\" && ln \"$J\" \"$J.kept\"", "it has other names"},
+                    Stand_In{"ASparseFileOfItsOwnOfThreeGigabytes", kFirst, "truncate -s 3G \"$J\"",
+                             "it is larger than any journal"}),
+    [](const testing::TestParamInfo<Stand_In>& info) { return std::string(info.param.name); });
+
+struct Fixed_Name {
+  const char* name;
+  mode_t folder_mode;
+  User folder_owner;
+  bool a_folder;  // else another user's file
+};
+
+void PrintTo(const Fixed_Name& f, std::ostream* out) { *out << f.name; }
+
+class Shared_Folder_Fixed_Journal_Names : public Shared_Folder, public testing::WithParamInterface<Fixed_Name> {};
+
+// What the user may not replace at the journal's name would fail the commit
+// after the plot: the run is refused before it, and nothing appears.
+TEST_P(Shared_Folder_Fixed_Journal_Names, AreRefusedBeforeThePlot) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Fixed_Name& fixed = GetParam();
+  const std::filesystem::path folder =
+      make_folder("folder", fixed.folder_mode, fixed.folder_owner, fixed.folder_owner.gid);
+  const std::filesystem::path journal = folder / journal_of(kFirst.uid);
+  if (fixed.a_folder) {
+    std::filesystem::create_directory(journal);
+    other_users::give(journal, kFirst, kFirst.gid);
+  } else {
+    std::ofstream(journal) << "another user's";
+    other_users::give(journal, kSecond, kSecond.gid);
+  }
+
+  as(kFirst, [&] {
+    bool sent = false;
+    const Command_Result result = run_noting_a_plot(plot_line(folder, ""), sent);
+    EXPECT_FALSE(sent) << "refused only after the plot";
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ("nivra-plot: the plot's files cannot be put in place: " + journal.string() +
+                  ": stands where this user's runs keep their journal, and may not be replaced\n",
+              result.err);
+  });
+  EXPECT_EQ(std::set<std::string>{journal.filename().string()}, names_in(folder));
+  EXPECT_EQ(fixed.a_folder, std::filesystem::is_directory(journal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shared_Folder_Fixed_Journal_Names,
+    testing::Values(Fixed_Name{"AFolderOfItsOwn", 0755, kFirst, true},
+                    Fixed_Name{"AnotherUsersFileInAStickyFolder", 01777, kRoot, false}),
+    [](const testing::TestParamInfo<Fixed_Name>& info) { return std::string(info.param.name); });
+
+struct Left_Journal {
+  const char* name;
+  mode_t mode;
+  gid_t group;
+  User killed;   // whose run was killed within its commit
+  User plotter;  // who plots there next
+};
+
+void PrintTo(const Left_Journal& l, std::ostream* out) { *out << l.name; }
+
+class Shared_Folder_Left_Journals : public Shared_Folder, public testing::WithParamInterface<Left_Journal> {};
+
+// A run killed within its commit leaves its journal and staged files for
+// its user's next run. Another user's run into the folder neither reads nor
+// replaces them, and is not refused for them.
+TEST_P(Shared_Folder_Left_Journals, NeitherMeetNorStopAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Left_Journal& left = GetParam();
+  const std::filesystem::path shared = make_folder("shared", left.mode, kRoot, left.group);
+  as(left.killed, [&] {
+    Started_Command killed(stopping_at("commit-staged", plot_line(shared, "")));
+    ASSERT_TRUE(reaches_its_stop(killed)) << "never reached commit-staged";
+    killed.signal(SIGKILL);
+    EXPECT_EQ(128 + SIGKILL, killed.finish(kEndLimit).status);
+  });
+  // Its journal and staged files, whatever their names.
+  const auto identities = identities_in(shared);
+  ASSERT_EQ(std::size(kSet) + 1, identities.size()) << "the kill left no journal and staged files";
+  ASSERT_EQ(std::size(kSet), temporaries_in(shared).size()) << "the kill left no staged files";
+  Files texts;
+  for (const auto& entry : identities) texts[entry.first] = file_text(shared / entry.first);
+
+  as(left.plotter, [&] {
+    const Command_Result result = run(plot_line(shared, kA3));
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ("", result.err);
+  });
+  EXPECT_TRUE(whole_set(kA3) == files_in(shared)) << "not the run's whole set";
+  const auto now = identities_in(shared);
+  for (const auto& [name, identity] : identities) {
+    EXPECT_TRUE(now.count(name) == 1 && now.at(name) == identity) << name << " was replaced or removed";
+    EXPECT_TRUE(texts.at(name) == file_text(shared / name)) << name << " changed";
+  }
+  EXPECT_EQ(identities.size() + std::size(kSet), now.size()) << "the run left something of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shared_Folder_Left_Journals,
+    testing::Values(Left_Journal{"InAGroupFolder", 02775, kSharedGroup, kSecond, kFirst},
+                    Left_Journal{"InAStickyFolder", 01777, 0, kFirst, kSecond}),
+    [](const testing::TestParamInfo<Left_Journal>& info) { return std::string(info.param.name); });
+
+struct Drop_Box_Output {
+  const char* name;
+  const char* file;  // in the folder; empty for the folder itself, as a printer port
+};
+
+void PrintTo(const Drop_Box_Output& d, std::ostream* out) { *out << d.name; }
+
+class Shared_Folder_Drop_Boxes : public Shared_Folder, public testing::WithParamInterface<Drop_Box_Output> {};
+
+// A folder its owner may write and search but not read takes new files,
+// yet could be neither locked nor flushed: the plot is refused before
+// anything is sent, in one line whichever check finds it, and no file appears.
+TEST_P(Shared_Folder_Drop_Boxes, AreRefusedBeforeThePlot) {
+  if (geteuid() != 0) GTEST_SKIP() << "a folder that binds its owner needs root to drop to a user";
+  const std::filesystem::path box = make_folder("drop-box", 0333, kFirst, kFirst.gid);
+  const std::string file = GetParam().file;
+  as(kFirst, [&] {
+    bool sent = false;
+    const Command_Result result = run_noting_a_plot(plot_line(file.empty() ? box : box / file, ""), sent);
+    EXPECT_FALSE(sent) << "refused only after the plot";
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("", result.out);
+    const std::string& err = result.err;
+    const bool one_line = err.rfind("nivra-plot: ", 0) == 0 && std::count(err.begin(), err.end(), '\n') == 1 &&
+                          err.back() == '\n';
+    EXPECT_TRUE(one_line) << "not one line: " << err;
+    EXPECT_NE(std::string::npos, err.find(": " + box.string() + ": the folder may not be read, ")) << err;
+  });
+  EXPECT_EQ(std::set<std::string>{}, names_in(box));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Shared_Folder_Drop_Boxes,
+                         testing::Values(Drop_Box_Output{"AsAPrinterPort", ""},
+                                         Drop_Box_Output{"ForANamedFile", "plot.prn"}),
+                         [](const testing::TestParamInfo<Drop_Box_Output>& info) {
+                           return std::string(info.param.name);
+                         });
+
+std::string waiting_line(const std::filesystem::path& folder) {
+  return "nivra-plot: " + folder.string() + ": waiting for another run that holds the folder's lock\n";
+}
+
+// Another holder of the folder's lock keeps the commit waiting; the wait is
+// told once, and the run goes on once the holder lets go.
+TEST_F(Shared_Folder, AWaitForTheFoldersLockIsToldOnceAndEndsWithTheHolder) {
+  const std::filesystem::path out = setting.out();
+  std::filesystem::create_directory(out);
+  Held_Lock lock(out);
+  ASSERT_TRUE(lock.held());
+  Started_Command plot(stopping_at("commit", plot_line(out, "")));
+  ASSERT_TRUE(reaches_its_stop(plot)) << "never reached commit";
+  plot.signal(SIGCONT);
+  std::this_thread::sleep_for(2s);  // well past the second after which a wait is told
+  const bool waited = plot.running();
+  lock.release();
+  const Command_Result result = plot.finish(kEndLimit);
+
+  EXPECT_TRUE(waited) << "the run did not wait for the lock";
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(waiting_line(out), result.err);
+  EXPECT_TRUE(whole_set("") == files_in(out)) << "not the run's whole set";
+  EXPECT_EQ(std::vector<std::string>{}, leftovers_in(out, geteuid()));
+}
+
+// A holder that never lets go: the commit gives up after its bound, and the
+// earlier set stands.
+TEST_F(Shared_Folder, AHolderThatNeverLetsGoEndsTheCommitAfterThirtySeconds) {
+  const std::filesystem::path out = setting.out();
+  ASSERT_EQ(0, run(plot_line(out, "")).status) << "the earlier run";
+  const Files before = files_in(out);
+  Held_Lock lock(out);
+  ASSERT_TRUE(lock.held());
+  Started_Command plot(stopping_at("commit", plot_line(out, kA3)));
+  ASSERT_TRUE(reaches_its_stop(plot)) << "never reached commit";
+  const auto start = std::chrono::steady_clock::now();
+  plot.signal(SIGCONT);
+  const Command_Result result = plot.finish(kEndLimit);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  lock.release();
+
+  EXPECT_EQ(1, result.status) << result.err;
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ(waiting_line(out) + "nivra-plot: the plot's files could not be put in place: " + out.string() +
+                ": another run held the folder's lock for 30 s; nothing was changed\n",
+            result.err);
+  EXPECT_GE(waited.count(), 30000) << "ms waited";
+  EXPECT_TRUE(before == files_in(out)) << "an earlier file changed";
+  EXPECT_EQ(std::vector<std::string>{}, leftovers_in(out, geteuid()));
+}
+
+// `flock DIR program`: the lock the caller holds for the run is the run's.
+TEST_F(Shared_Folder, ARunUnderItsCallersLockOnTheFolderGoesOn) {
+  if (!std::filesystem::exists("/usr/bin/flock")) GTEST_SKIP() << "no flock program here";
+  const std::filesystem::path out = setting.out();
+  std::filesystem::create_directory(out);
+  const Command_Result result = run("/usr/bin/flock " + quoted(out.string()) + " " + plot_line(out, ""));
+
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("", result.err);
+  EXPECT_TRUE(whole_set("") == files_in(out)) << "not the run's whole set";
+  EXPECT_EQ(std::vector<std::string>{}, leftovers_in(out, geteuid()));
+}
+
+// A run that made its folder removes it when it ends without its files, but
+// not while another run writes into it.
+TEST_F(Shared_Folder, AFolderARunMadeStaysWhileAnotherRunWritesIntoIt) {
+  const std::filesystem::path out = setting.dir.path() / "made";
+  Started_Command maker(stopping_at("before-commit", plot_line(out, "")));
+  ASSERT_TRUE(reaches_its_stop(maker)) << "the first run never reached before-commit";
+  ASSERT_TRUE(std::filesystem::is_directory(out)) << "the first run made no folder";
+  Started_Command writer(stopping_at("before-commit", plot_line(out, kA3)));
+  ASSERT_TRUE(reaches_its_stop(writer)) << "the second run never reached before-commit";
+  if (!names_in(out).empty()) GTEST_SKIP() << "temporaries have names here: a folder holding them stays anyway";
+  maker.signal(SIGTERM);
+  maker.signal(SIGCONT);
+  EXPECT_EQ(143, maker.finish(kEndLimit).status);
+  EXPECT_TRUE(std::filesystem::is_directory(out)) << "the folder went while the second run wrote into it";
+  writer.signal(SIGCONT);
+  const Command_Result result = writer.finish(kEndLimit);
+
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(out));
+  EXPECT_TRUE(whole_set(kA3) == files_in(out)) << "not the second run's whole set";
+}
+
+struct Foreign_File {
+  const char* name;
+  const char* file;
+  const char* what;
+};
+
+void PrintTo(const Foreign_File& f, std::ostream* out) { *out << f.name; }
+
+class Shared_Folder_Sticky_Foreign_Files : public Shared_Folder, public testing::WithParamInterface<Foreign_File> {};
+
+// In a sticky folder that is not the plotting user's, another user's file
+// may not be replaced, though anyone may write it. Found at the commit, the
+// files before it would be new already: the plot is refused before it starts.
+TEST_P(Shared_Folder_Sticky_Foreign_Files, AreRefusedBeforeThePlotAndNoFileChanges) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const std::filesystem::path sticky = make_folder("sticky", 01777, kRoot, kRoot.gid);
+  as(kFirst, [&] { EXPECT_EQ(0, run(plot_line(sticky, "")).status) << "the earlier run"; });
+  const std::filesystem::path foreign = sticky / GetParam().file, swap = sticky / "swap";
+  std::filesystem::copy_file(foreign, swap);
+  other_users::give(swap, kSecond, kSecond.gid);
+  std::filesystem::permissions(swap, std::filesystem::perms(0666));
+  std::filesystem::rename(swap, foreign);
+  const Files before = files_in(sticky);
+  const auto identities = identities_in(sticky);
+
+  as(kFirst, [&] {
+    bool sent = false;
+    const Command_Result result = run_noting_a_plot(plot_line(sticky, kA3), sent);
+    EXPECT_FALSE(sent) << "refused only after the plot";
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ("nivra-plot: the " + std::string(GetParam().what) + " cannot be written: " + foreign.string() +
+                  ": belongs to another user, in a folder where only a file's owner may replace it\n",
+              result.err);
+  });
+  EXPECT_TRUE(before == files_in(sticky)) << "a file changed";
+  EXPECT_TRUE(identities == identities_in(sticky)) << "a file was replaced, or one appeared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Shared_Folder_Sticky_Foreign_Files,
+                         testing::Values(Foreign_File{"PrinterData", "printer-port.prn", "printer data"},
+                                         Foreign_File{"Picture", "page-1-1.png", "picture"},
+                                         Foreign_File{"Summary", "printer-data.txt", "summary"}),
+                         [](const testing::TestParamInfo<Foreign_File>& info) { return std::string(info.param.name); });
+
+// A run in another pid namespace cannot see this process: a temporary an
+// hour old named after this process's pid is a live run's all the same. An
+// old one beside it shows that the sweep ran.
+TEST_F(Shared_Folder, ALiveTemporaryOfARunInAnotherPidNamespaceStays) {
+  if (run("unshare --pid --fork true").status != 0) GTEST_SKIP() << "this system lets no pid namespace be made here";
+  const std::filesystem::path out = setting.out();
+  const std::string pid = std::to_string(getpid());
+  const std::filesystem::path live =
+      setting.dir.write("out/printer-port.prn.nivra-tmp-" + pid + "-abcdefgh1234", "live");
+  const std::filesystem::path stale =
+      setting.dir.write("out/page-1-1.png.nivra-tmp-" + pid + "-0123456789ab", "stale");
+  make_older(live, 1h);
+  make_older(stale, 48h);
+
+  const Command_Result result = run("unshare --pid --fork " + plot_line(out, ""));
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_TRUE(whole_set("") == files_in(out)) << "not the run's whole set";
+  EXPECT_EQ("live", file_text(live)) << "a live run's temporary was swept";
+  EXPECT_FALSE(std::filesystem::exists(stale)) << "no sweep ran";
+}
+
+struct Look_Alike {
+  const char* name;
+  const char* file;
+  bool others;       // another user's
+  int hours;         // its age
+  bool second_name;  // with a hard link beside it
+  bool swept;
+};
+
+void PrintTo(const Look_Alike& l, std::ostream* out) { *out << l.name; }
+
+class Shared_Folder_Sweeps : public Shared_Folder, public testing::WithParamInterface<Look_Alike> {};
+
+// The sweep takes only what a run of this user left long ago under a
+// temporary's exact name, with no other name: never a user's own files that
+// merely look like temporaries, nor another user's.
+TEST_P(Shared_Folder_Sweeps, TakeOnlyTheUsersOwnOldTemporaries) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Look_Alike& look_alike = GetParam();
+  const std::filesystem::path folder = make_folder("own", 0755, kFirst, kFirst.gid);
+  const std::filesystem::path file = folder / look_alike.file;
+  const std::string text = "the user's own text";
+  std::ofstream(file) << text;
+  other_users::give(file, look_alike.others ? kSecond : kFirst, look_alike.others ? kSecond.gid : kFirst.gid);
+  if (look_alike.second_name) std::filesystem::create_hard_link(file, folder / "second name");
+  make_older(file, std::chrono::hours(look_alike.hours));
+
+  as(kFirst, [&] {
+    const Command_Result result = run(plot_line(folder, ""));
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ("", result.err);
+  });
+  EXPECT_EQ(!look_alike.swept, std::filesystem::exists(file));
+  if (!look_alike.swept) EXPECT_EQ(text, file_text(file));
+  EXPECT_TRUE(whole_set("") == files_in(folder)) << "not the run's whole set";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shared_Folder_Sweeps,
+    testing::Values(Look_Alike{"AReport", "report.tmp-99999-20240101", false, 48, false, false},
+                    Look_Alike{"ABudget", "budget.tmp-2024-20241231", false, 48, false, false},
+                    Look_Alike{"ADraftWithASpace", "thesis.tex.tmp-4242-my draft", false, 48, false, false},
+                    Look_Alike{"ATemporaryNameInCapitals", "x.nivra-tmp-1-ABCDEFGH1234", false, 48, false, false},
+                    Look_Alike{"AnOldTemporaryOfItsOwn", "x.nivra-tmp-1-abcdefgh1234", false, 48, false, true},
+                    Look_Alike{"ATemporaryOfItsOwnJustPastADay", "x.nivra-tmp-1-abcdefgh1234", false, 25, false, true},
+                    Look_Alike{"ATemporaryOfItsOwnNotYetADayOld", "x.nivra-tmp-1-abcdefgh1234", false, 23, false,
+                               false},
+                    Look_Alike{"AnOldTemporaryOfAnotherUser", "x.nivra-tmp-1-abcdefgh1234", true, 48, false, false},
+                    Look_Alike{"AnOldTemporaryWithASecondName", "x.nivra-tmp-1-abcdefgh1234", false, 48, true,
+                               false}),
+    [](const testing::TestParamInfo<Look_Alike>& info) { return std::string(info.param.name); });
+
+}  // namespace
