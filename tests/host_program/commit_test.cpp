@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "command.h"
+#include "commit_support.h"
 #include "host_setting.h"
 #include "leftovers.h"
 #include "printer_data.h"
@@ -31,66 +32,9 @@
 
 namespace {
 
-// Generous, for a loaded machine and the sanitizer build; only a hang reaches them.
-constexpr std::chrono::seconds kUnderWayLimit{600};
-constexpr std::chrono::seconds kEndLimit{300};
+using namespace commit_support;
 
-const std::string kA3 = "--media A3_Roll_Paper_Portrait";
 const std::string kLongPlot = "--media A0_Roll_Paper_Portrait --dpi 720 --drawing lines";
-const std::string kJournal = ".file-set-journal-" + std::to_string(geteuid());
-const char* const kSet[] = {"printer-port.prn", "page-1-1.png", "printer-data.txt"};
-
-using Files = std::map<std::string, std::string>;
-
-// A setting whose plug-in has its capability file.
-struct Plot_Setting : Setting {
-  Plot_Setting() { edit_capability_file("", ""); }
-};
-
-// The setting's plot into `output` rather than its own folder.
-std::string plot_into(const Setting& setting, const std::filesystem::path& output, const std::string& options) {
-  return quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --plugin " +
-         quoted(setting.staged.plugin().string()) + " --output " + quoted(output.string()) + " " + options;
-}
-
-std::string stopping_at(const char* point, const std::string& line) {
-  return "env NIVRA_PLOT_TEST_STOP=" + std::string(point) + " " + line;
-}
-
-bool reaches_its_stop(Started_Command& run) {
-  return run.wait_for([&] { return stopped(run.pid()); }, kUnderWayLimit);
-}
-
-Files files_in(const std::filesystem::path& folder) {
-  Files files;
-  for (const char* name : kSet) files[name] = file_text(folder / name);
-  return files;
-}
-
-// The set that a plot with `options` makes alone, in a folder of its own.
-const Files& alone(const std::string& options) {
-  static std::map<std::string, Files> made;
-  if (made.count(options) == 0) {
-    const Plot_Setting setting;
-    const Command_Result result = setting.plot(options);
-    EXPECT_EQ(0, result.status) << "alone: " << result.err;
-    made[options] = setting.plot_files();
-  }
-  return made[options];
-}
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-// What a commit may leave in a folder: temporaries and its journal.
-std::vector<std::string> leftovers_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names = temporaries_in(folder);
-  if (std::filesystem::exists(std::filesystem::symlink_status(folder / kJournal))) names.push_back(kJournal);
-  return names;
-}
 
 uid_t owner_of(const std::filesystem::path& path) {
   struct stat status {};

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "command.h"
+#include "commit_support.h"
 #include "host_setting.h"
 #include "leftovers.h"
 #include "other_users.h"
@@ -35,14 +36,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace commit_support;
 using other_users::kFirst;
 using other_users::kSecond;
 using other_users::kSharedGroup;
 using other_users::User;
 
-// Generous, for a loaded machine and the sanitizer build; only a hang reaches them.
-constexpr std::chrono::seconds kUnderWayLimit{600};
-constexpr std::chrono::seconds kEndLimit{300};
 // A plot takes a fraction of a second; a run that waits on a pipe never ends.
 constexpr std::chrono::seconds kNoHangLimit{120};
 // A plot needs tens of MB; a stand-in read whole would take its 3 GB.
@@ -50,27 +49,6 @@ constexpr long kFarBelowTheStandIn = 1000;
 
 constexpr User kRoot{0, 0};
 constexpr const char* kTwoUsers = "two users of one folder need root to lay out";
-const std::string kA3 = "--media A3_Roll_Paper_Portrait";
-const char* const kSet[] = {"printer-port.prn", "page-1-1.png", "printer-data.txt"};
-
-using Files = std::map<std::string, std::string>;
-
-struct Plot_Setting : Setting {
-  Plot_Setting() { edit_capability_file("", ""); }
-};
-
-std::string plot_into(const Setting& setting, const std::filesystem::path& output, const std::string& options) {
-  return quoted((StagedPlugin::stage() / "nivra-plot").string()) + " --plugin " +
-         quoted(setting.staged.plugin().string()) + " --output " + quoted(output.string()) + " " + options;
-}
-
-std::string stopping_at(const char* point, const std::string& line) {
-  return "env NIVRA_PLOT_TEST_STOP=" + std::string(point) + " " + line;
-}
-
-bool reaches_its_stop(Started_Command& run) {
-  return run.wait_for([&] { return stopped(run.pid()); }, kUnderWayLimit);
-}
 
 // A command run to its end, or killed once past `limit`.
 Command_Result run(const std::string& line, std::chrono::seconds limit = kEndLimit) {
@@ -84,41 +62,6 @@ Command_Result run_noting_a_plot(const std::string& line, bool& sent) {
   sent = reaches_its_stop(plot);
   plot.signal(SIGCONT);
   return plot.finish(kEndLimit);
-}
-
-Files files_in(const std::filesystem::path& folder) {
-  Files files;
-  for (const char* name : kSet) files[name] = file_text(folder / name);
-  return files;
-}
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-// The set that a plot with `options` makes alone, in a folder of its own.
-const Files& whole_set(const std::string& options) {
-  static std::map<std::string, Files> made;
-  if (made.count(options) == 0) {
-    const Plot_Setting setting;
-    const Command_Result result = run(setting.command_line(options));
-    EXPECT_EQ(0, result.status) << "alone: " << result.err;
-    made[options] = setting.plot_files();
-  }
-  return made[options];
-}
-
-std::string journal_of(uid_t user) { return ".file-set-journal-" + std::to_string(user); }
-
-// What a commit of `user` may leave in a folder: temporaries and its journal.
-std::vector<std::string> leftovers_in(const std::filesystem::path& folder, uid_t user) {
-  std::vector<std::string> names = temporaries_in(folder);
-  if (std::filesystem::exists(std::filesystem::symlink_status(folder / journal_of(user)))) {
-    names.push_back(journal_of(user));
-  }
-  return names;
 }
 
 // The "peak memory N MB" of a plot's result; LONG_MAX when it is not there.
@@ -225,7 +168,7 @@ TEST_P(Shared_Folder_Journal_Stand_Ins, AreToldOnceAndLeftUnread) {
               result.err);
     EXPECT_LT(peak_memory(result.out), kFarBelowTheStandIn) << result.out;
   });
-  EXPECT_TRUE(whole_set("") == files_in(shared)) << "not the run's whole set";
+  EXPECT_TRUE(alone("") == files_in(shared)) << "not the run's whole set";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,7 +270,7 @@ TEST_P(Shared_Folder_Left_Journals, NeitherMeetNorStopAnotherUser) {
     EXPECT_EQ(0, result.status) << result.err;
     EXPECT_EQ("", result.err);
   });
-  EXPECT_TRUE(whole_set(kA3) == files_in(shared)) << "not the run's whole set";
+  EXPECT_TRUE(alone(kA3) == files_in(shared)) << "not the run's whole set";
   const auto now = identities_in(shared);
   for (const auto& [name, identity] : identities) {
     EXPECT_TRUE(now.count(name) == 1 && now.at(name) == identity) << name << " was replaced or removed";
@@ -402,7 +345,7 @@ TEST_F(Shared_Folder, AWaitForTheFoldersLockIsToldOnceAndEndsWithTheHolder) {
   EXPECT_TRUE(waited) << "the run did not wait for the lock";
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_EQ(waiting_line(out), result.err);
-  EXPECT_TRUE(whole_set("") == files_in(out)) << "not the run's whole set";
+  EXPECT_TRUE(alone("") == files_in(out)) << "not the run's whole set";
   EXPECT_EQ(std::vector<std::string>{}, leftovers_in(out, geteuid()));
 }
 
@@ -441,7 +384,7 @@ TEST_F(Shared_Folder, ARunUnderItsCallersLockOnTheFolderGoesOn) {
 
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_EQ("", result.err);
-  EXPECT_TRUE(whole_set("") == files_in(out)) << "not the run's whole set";
+  EXPECT_TRUE(alone("") == files_in(out)) << "not the run's whole set";
   EXPECT_EQ(std::vector<std::string>{}, leftovers_in(out, geteuid()));
 }
 
@@ -464,7 +407,7 @@ TEST_F(Shared_Folder, AFolderARunMadeStaysWhileAnotherRunWritesIntoIt) {
 
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_TRUE(std::filesystem::is_directory(out));
-  EXPECT_TRUE(whole_set(kA3) == files_in(out)) << "not the second run's whole set";
+  EXPECT_TRUE(alone(kA3) == files_in(out)) << "not the second run's whole set";
 }
 
 struct Foreign_File {
@@ -528,7 +471,7 @@ TEST_F(Shared_Folder, ALiveTemporaryOfARunInAnotherPidNamespaceStays) {
 
   const Command_Result result = run("unshare --pid --fork " + plot_line(out, ""));
   EXPECT_EQ(0, result.status) << result.err;
-  EXPECT_TRUE(whole_set("") == files_in(out)) << "not the run's whole set";
+  EXPECT_TRUE(alone("") == files_in(out)) << "not the run's whole set";
   EXPECT_EQ("live", file_text(live)) << "a live run's temporary was swept";
   EXPECT_FALSE(std::filesystem::exists(stale)) << "no sweep ran";
 }
@@ -567,7 +510,7 @@ TEST_P(Shared_Folder_Sweeps, TakeOnlyTheUsersOwnOldTemporaries) {
   });
   EXPECT_EQ(!look_alike.swept, std::filesystem::exists(file));
   if (!look_alike.swept) EXPECT_EQ(text, file_text(file));
-  EXPECT_TRUE(whole_set("") == files_in(folder)) << "not the run's whole set";
+  EXPECT_TRUE(alone("") == files_in(folder)) << "not the run's whole set";
 }
 
 INSTANTIATE_TEST_SUITE_P(

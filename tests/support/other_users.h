@@ -1,6 +1,6 @@
 // Cases between users who share a folder. As with unprivileged.h, what each
 // user does runs in a child process that drops to that user, here with the
-// group a shared folder is given to. Root may take any uid, with or without
+// group their common folder is given to. Root may take any uid, with or without
 // a passwd entry, so the second user needs none.
 #pragma once
 
@@ -19,7 +19,7 @@ struct User {
   gid_t gid;
 };
 
-// The group of a shared folder; both users are in it.
+// The group of a folder both users write into; both are in it.
 inline constexpr gid_t kSharedGroup = 65530;
 inline constexpr User kFirst{unprivileged::kUser, unprivileged::kGroup};
 inline constexpr User kSecond{65533, 65533};
