@@ -26,7 +26,7 @@ BEGIN_MESSAGE_MAP(CDlgDetailSetting, CDialog)
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_DENSITY_SLIDER, OnSliderChanged)
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_DRYING_SLIDER, OnSliderChanged)
   ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_FEED_SLIDER, OnSliderChanged)
-  ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_SUCTION_SLIDER, OnSliderChanged)
+  ON_NOTIFY(NM_CUSTOMDRAW, IDC_PC_SUCTION_SLIDER, OnSuctionRedrawn)
   ON_CBN_SELCHANGE(IDC_PC_PLATEN_GAP, OnSelchangePlatenGap)
 END_MESSAGE_MAP()
 
@@ -128,6 +128,7 @@ void CDlgDetailSetting::show_values() {
   set_up_slider(m_feedoffset_slider, -70, 70, 70, m_feedoffset);
   show_number(IDC_PC_FEED_ADJUSTMENT, m_feedoffset_text, m_feedoffset);
   set_up_slider(m_vacuum_slider, 0, 4, 1, m_vacuum);
+  m_vacuum_shown = m_vacuum_slider.GetPos();
   fill_list(IDC_PC_CUT_METHOD, Cut_Method_Table, m_adjustmode);
   show_number(IDC_PC_PAPER_THICKNESS, m_paperthick_text, m_paperthick);
   fill_list(IDC_PC_PLATEN_GAP, Platen_Gap_Table, m_gap);
@@ -198,6 +199,14 @@ void CDlgDetailSetting::OnSliderChanged(NMHDR* header, LRESULT* result) {
     this->*link.value = (this->*link.control).GetPos();
     if (link.text) show_number(link.edit, this->*link.text, this->*link.value);
   }
+  *result = 0;
+}
+
+// Suction shows no number, and a stored value outside 0..4 shows at the
+// nearest end: a redraw stores the position only once the user moved it.
+void CDlgDetailSetting::OnSuctionRedrawn(NMHDR*, LRESULT* result) {
+  const int position = m_vacuum_slider.GetPos();
+  if (position != m_vacuum_shown) m_vacuum = m_vacuum_shown = position;
   *result = 0;
 }
 

@@ -45,6 +45,7 @@ class CDlgDetailSetting : public CDialog {
   void OnBnClickedResetToDefaults();
   void OnSelchangeCutMethod();
   void OnSliderChanged(NMHDR* header, LRESULT* result);
+  void OnSuctionRedrawn(NMHDR* header, LRESULT* result);
   void OnEnUpdateColorDensity();
   void OnEnUpdateDryingTime();
   void OnEnUpdateFeedAdjustment();
@@ -59,4 +60,7 @@ class CDlgDetailSetting : public CDialog {
   void set_up_slider(CSliderCtrl& slider, int low, int high, int frequency, int position);
   void show_number(int id, CString& text, int value);
   void fill_list(int id, const Named_Value_Entry* table, int selection);
+
+  // Where the dialog last put slider 1040, or the user last moved it.
+  int m_vacuum_shown = 0;
 };

@@ -10,6 +10,7 @@
 #include "settings_file.h"
 #include "settings_text.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 #include "wide.h"
 #include "win32/file_dialog_test_hooks.h"
 #include "win32/mfc_file_dialog.h"
@@ -189,6 +190,28 @@ TEST_F(Transfer_Test, AReadOnlyExportTargetIsLeftAlone) {
   EXPECT_EQ(std::vector<std::u16string>{kNotExported + wide(target)}, messages());
   EXPECT_EQ("read-only", read_file(target));
   EXPECT_FALSE(std::filesystem::exists(elsewhere_.path() / "korva402517.px_.tmp"));
+}
+
+// An Export's copy is a settings file too: in a folder that takes no new file
+// (another installation's read-only program folder) it is rewritten in place.
+TEST_F(Transfer_Test, AnExportIntoAFolderThatTakesNoNewFileRewritesItsSettingsFileInPlace) {
+  ok_first();
+  const auto target = elsewhere_.write("korva402517.px_", "the earlier export");
+  struct stat before {};
+  ASSERT_EQ(0, stat(target.c_str(), &before));
+  unprivileged::give(plug_in_.staged().dir().path());
+  unprivileged::give(elsewhere_.path());
+  ASSERT_EQ(0, chmod(elsewhere_.path().c_str(), 0555));
+  choose(target);
+  unprivileged::run([&] {
+    click_in_dialog(1034);
+    EXPECT_EQ(std::vector<std::u16string>{}, messages());
+  });
+  chmod(elsewhere_.path().c_str(), 0755);
+  EXPECT_EQ(read_file(settings_file()), read_file(target));
+  struct stat after {};
+  ASSERT_EQ(0, stat(target.c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino) << "rewritten, not replaced";
 }
 
 // Refused imports: the message, and the working file and store as they were.

@@ -159,6 +159,50 @@ TEST_F(Ok_Test, APaperOutsideItsListWritesNothingToTheOtherResolution) {
   EXPECT_EQ(std::vector<int>(9, 77), resolution_items_of(definition, u"_720"));
 }
 
+// A suction item outside the slider's range, 9, passes through Paper Config
+// and OK unchanged unless its slider is moved there.
+struct Suction_Case {
+  const char* name;
+  std::function<void(Dialog_Driver&)> touch;
+  int item;
+};
+void PrintTo(const Suction_Case& value, std::ostream* out) { *out << value.name; }
+
+class Suction_Ok : public Ok_Test, public testing::WithParamInterface<Suction_Case> {};
+
+TEST_P(Suction_Ok, KeepsAnUntouchedValueAndStoresAMove) {
+  Host_Definition_Builder builder = at_resolution(360);
+  for (const char16_t* name : kItems360) {
+    builder.item(name, std::u16string(name) == u"VacuumIndex_360" ? 9 : 1).capability(name);
+  }
+  const Definition definition(builder.build().release());
+  then_paper_config([](CDlgDetailSetting&, Dialog_Driver& driver) {
+    GetParam().touch(driver);
+    driver.ok();
+  });
+  EXPECT_EQ(IDOK, session(definition, [](CDlgCustomSettings&, Dialog_Driver& driver) {
+              driver.click(1032);
+              driver.ok();
+            }));
+  EXPECT_EQ(GetParam().item, item(definition, u"VacuumIndex_360"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Custom_Dialog, Suction_Ok,
+    testing::Values(Suction_Case{"Untouched", [](Dialog_Driver&) {}, 9},
+                    Suction_Case{"OtherSlidersMoved",
+                                 [](Dialog_Driver& driver) {
+                                   driver.slide(1034, -9, win32_dialogs::Slide::keyboard);
+                                   driver.slide(1039, 12, win32_dialogs::Slide::mouse);
+                                 },
+                                 9},
+                    Suction_Case{"KeyboardMove",
+                                 [](Dialog_Driver& driver) { driver.slide(1040, 1, win32_dialogs::Slide::keyboard); },
+                                 1},
+                    Suction_Case{"MouseLetGoAtTheEnd",
+                                 [](Dialog_Driver& driver) { driver.slide(1040, 4, win32_dialogs::Slide::mouse); },
+                                 4}),
+    [](const testing::TestParamInfo<Suction_Case>& info) { return std::string(info.param.name); });
+
 TEST_F(Ok_Test, DeviceIdAndColor8ModeAreWrittenBackAsRead) {
   Host_Definition_Builder builder = at_resolution(360);
   builder.item(u"Device_ID", 1).capability(u"Device_ID").item(u"Color8Mode", 1).capability(u"Color8Mode");

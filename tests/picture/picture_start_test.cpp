@@ -1,6 +1,7 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "device_fixture.h"
 #include "device_globals.h"
@@ -334,14 +335,35 @@ TEST_F(Substitution, ASwapColourMissingFromTheTableIsWrittenInAtTheLowestCompare
   EXPECT_EQ(kFiller, table[8]);
 }
 
-TEST_F(Substitution, TheHighestTableEntryOfTheSwapColourIsTheSwapIndex) {
-  set_palette({{4, entry_of(255, 255, 255)}, {20, entry_of(0, 0, 255)}, {40, entry_of(0, 0, 255)}});
+// Where the swap colour is in the table: the highest entry of all 256,
+// the background's entry 0 and the last one included. Rule 2 compares white,
+// at entry 4, which keeps its colour.
+struct Swap_Case {
+  const char* name;
+  std::vector<int> blue_entries;
+  std::int32_t swap_index;
+};
+
+void PrintTo(const Swap_Case& c, std::ostream* out) { *out << c.name; }
+
+class SwapSearch : public Substitution, public testing::WithParamInterface<Swap_Case> {};
+
+TEST_P(SwapSearch, FindsTheHighestTableEntryOfTheSwapColour) {
+  std::map<int, std::uint32_t> entries{{4, entry_of(255, 255, 255)}};
+  for (const int entry : GetParam().blue_entries) entries[entry] = entry_of(0, 0, 255);
+  set_palette(entries);
   set_rule(1, kWhite, kBlue);
   start();
   EXPECT_EQ((Indices{-1, 4, -1}), device_.m_compare_index);
-  EXPECT_EQ((Indices{-1, 40, -1}), device_.m_swap_index);
-  EXPECT_EQ(kSentinel, color_conversion_table()[4]);
+  EXPECT_EQ((Indices{-1, GetParam().swap_index, -1}), device_.m_swap_index);
+  EXPECT_EQ(kSentinel, color_conversion_table()[4]) << "the compare colour's entry is not written";
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, SwapSearch,
+                         testing::Values(Swap_Case{"SeveralEntries", {20, 40}, 40},
+                                         Swap_Case{"OnlyTheBackground", {0}, 0},
+                                         Swap_Case{"BackgroundAndLast", {0, 255}, 255}),
+                         [](const testing::TestParamInfo<Swap_Case>& info) { return std::string(info.param.name); });
 
 TEST_F(Substitution, ARuleWhoseCompareColourIsInNoEntryStaysOff) {
   set_palette({{4, entry_of(0, 0, 255)}});

@@ -7,6 +7,7 @@
 #include "nivra/exception.h"
 #include "nivra/language.h"
 #include "nivra/property_file.h"
+#include "nivra/property_file_test_hooks.h"
 #include "plugin_session.h"
 #include "win32/modules.h"
 
@@ -39,6 +40,7 @@ class DefinitionErrors : public testing::TestWithParam<ErrorCase> {
     win32_test::fail_module_file_name(0);
     win32_test::fail_version_info(0);
     reset_array_allocation_failure();
+    nivra_test::misreport_property_size(u"", 0);
     SetLanguage(u"en");
   }
 };
@@ -75,6 +77,13 @@ ErrorCase creator_fails(const char* creator) {
 // definition itself is the first.
 ErrorCase allocation_fails(const char* name, int nth, std::u16string item) {
   return {name, [nth](PluginSession&) { nivra_test::fail_nth_allocation(nth); }, 100, u"rasterpldef", item};
+}
+
+// A size of whole characters and one byte more: read as it is, the text's
+// last byte would fall on the buffer's terminator.
+ErrorCase odd_size(const char* name, std::u16string property) {
+  return {name, [property](PluginSession&) { nivra_test::misreport_property_size(property, 1); }, 103,
+          kInitMetaCaps, u"descriptor"};
 }
 
 ErrorCase capability_file(const char* name, const std::string& content, int id, std::u16string where,
@@ -123,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                         103, kInitMetaCaps, u"descriptor"),
         capability_file("InfoNotCompound", kPrinter + "    descriptor = \"a|b\"\n    info = \"ab\"\n" + kClose, 103,
                         kInitMetaCaps, u"descriptor"),
+        odd_size("DescriptorOfOddSize", u"descriptor"), odd_size("InfoOfOddSize", u"info"),
         ErrorCase{"DescriptorBufferNotAllocated",
                   [](PluginSession& s) {
                     // 100 characters and the terminator: a buffer of 102, 204 bytes.

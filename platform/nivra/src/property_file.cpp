@@ -6,6 +6,7 @@
 #include <string>
 
 #include "nivra/exception.h"
+#include "nivra/property_file_test_hooks.h"
 #include "property_file_parser.h"
 #include "win32/modules.h"
 #include "win32/text.h"
@@ -16,6 +17,15 @@ namespace {
 constexpr std::size_t max_file_size = 16 * 1024 * 1024;
 
 const char* const revision = "pm11";
+
+struct Misreported_Size {
+  std::u16string name;
+  int extra = 0;
+};
+Misreported_Size& misreported_size() {
+  static Misreported_Size size;
+  return size;
+}
 
 [[noreturn]] void throw_load_error(int message_id, const std::u16string& text) {
   throw new VX_Error(nullptr, message_id, u"PM_Object::load", text.c_str(), revision);
@@ -99,7 +109,9 @@ PM_Iterator* PM_Object::newIterator(LPCWSTR key, int depth) const {
 int PM_Object::getPropertySize(LPCWSTR key, int) const {
   const PM_Entry* property = find(key);
   if (!property || property->kind != PM_Entry::Kind::Text) return 0;
-  return static_cast<int>((property->texts.front().size() + 1) * sizeof(char16_t));
+  const int size = static_cast<int>((property->texts.front().size() + 1) * sizeof(char16_t));
+  const Misreported_Size& misreported = misreported_size();
+  return property->name == misreported.name ? size + misreported.extra : size;
 }
 
 bool PM_Object::GetProperty(LPCWSTR key, void* buffer, int size_in_bytes, int) const {
@@ -122,4 +134,8 @@ bool extract_compound_str_ex(LPCWSTR text, VX_String& first, VX_String& second) 
   first.copy(std::u16string(whole.substr(0, bar)).c_str());
   second.copy(std::u16string(whole.substr(bar + 1)).c_str());
   return true;
+}
+
+void nivra_test::misreport_property_size(const std::u16string& name, int extra) {
+  misreported_size() = {extra ? name : std::u16string(), extra};
 }

@@ -268,7 +268,9 @@ BOOL copy_file(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
     CloseHandle(source);
     return replace_failed(error);
   }
-  // Where OK may rewrite the settings file in place, so may an Import's copy over it.
+  // Every copy made is of a settings file: Import's over the working one,
+  // Export's to the same name in another folder. Where OK may rewrite a
+  // settings file in place, so may either copy.
   file_commit::Whole_File target(win32::native_path(to), {file_commit::Whole_File::In_Place::allowed});
   char buffer[65536];
   DWORD read = 0;
