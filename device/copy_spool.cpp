@@ -154,10 +154,6 @@ bool Copy_Spool::read(std::uint64_t offset, void* buffer, std::uint64_t size) co
   return true;
 }
 
-bool Copy_Spool::free_space(std::uint64_t& bytes) const {
-  return m_descriptor >= 0 && file_commit::free_space(m_descriptor, bytes);
-}
-
 Copy_Spool& copy_spool() {
   static Copy_Spool spool;
   return spool;

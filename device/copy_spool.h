@@ -56,9 +56,6 @@ class Copy_Spool {
 
   // The recorded bytes: one copy's printer data.
   std::uint64_t size() const { return m_chunks.empty() ? 0 : m_trailer + m_chunks[m_count]; }
-  // The bytes this user may still write where the finished file lies; false
-  // when the system does not say.
-  bool free_space(std::uint64_t& bytes) const;
 
   std::size_t chunk_count() const { return m_count; }  // index of the last chunk
   std::uint64_t chunk_size(std::size_t index) const { return m_chunks[index]; }

@@ -140,9 +140,10 @@ class RASTER_Driver : public VX_Plotter_Device_Data {
   // copy spool file short of what was recorded, or no memory for a copy.
   enum class Copies_End { sent, aborted, spool_short, no_memory };
   Copies_End send_further_copies(const Copy_Spool& spool);
-  // Why the further copies would not fit beside the first: the room they
-  // need and the room free; empty when they fit, or the system does not say.
-  std::string copies_beyond_free_space(const Copy_Spool& spool, const std::u16string& spool_path) const;
+  // Why the further copies would not fit where the output's file lies: the
+  // room free there; empty when they fit, reach no output (no active device,
+  // a write that failed, a device or pipe), or the system does not say.
+  std::string copies_beyond_free_space(const Copy_Spool& spool) const;
 };
 
 // The first description of that name (exact, case-sensitive), else the

@@ -4,7 +4,6 @@
 // file takes its name only after a picture sent whole.
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "engine/engine_records.h"
 #include "engine_job_records.h"
 #include "engine_lines.h"
+#include "file_commit/file_set.h"
 #include "file_commit/folder.h"
 #include "nivra/exception.h"
 #include "raster.h"
@@ -77,6 +77,20 @@ Output_Name output_name_of(const VX_Plotter_Definition& definition) {
   output.has_file_name = name[0] != 0;
   output.spool_path = std::u16string(drive.data()) + folder.data() + u"korva.cpy";
   return output;
+}
+
+// The folder that the output's file lies in once this user's links are
+// followed, opened from the host's set where it has one: the copies take
+// their room there, whatever korva.cpy's links lead to. Null for a device or
+// a pipe, which keep no copies, and when the folder cannot be had.
+std::shared_ptr<file_commit::Folder> output_folder(const VX_Plotter_IO& io, const file_commit::File_Set* files) {
+  std::string folder, name, error;
+  file_commit::split_path(io.output_path(), folder, name);
+  file_commit::Place place{files && files->folder() ? files->folder() : file_commit::Folder::open(folder, error), name};
+  int code = 0;
+  if (!place.folder || !file_commit::follow_links(place, io.output_path(), code, error)) return nullptr;
+  if (file_commit::stream_at(place.folder.get(), place.name) != file_commit::Stream::none) return nullptr;
+  return place.folder;
 }
 
 int bits_per_pixel(int color_system) { return color_system == 0 ? 8 : color_system == 2 ? 1 : 24; }
@@ -232,7 +246,7 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
 
   if (m_copies >= 2) {
     if (!spool.complete()) fail_with_spool();
-    if (const std::string refusal = copies_beyond_free_space(spool, spool_path); !refusal.empty()) {
+    if (const std::string refusal = copies_beyond_free_space(spool); !refusal.empty()) {
       fail_with(win32::to_wide(refusal));
     }
     const Copies_End copies = send_further_copies(spool);
@@ -246,33 +260,33 @@ void RASTER_Driver::send_picture(Brix::RowReader& reader, int bits, bool output_
   spool.discard();
 }
 
-std::string RASTER_Driver::copies_beyond_free_space(const Copy_Spool& spool, const std::u16string& spool_path) const {
-  std::uint64_t free_bytes = 0;
+std::string RASTER_Driver::copies_beyond_free_space(const Copy_Spool& spool) const {
+  // Copies that reach no output take no room.
   const std::uint64_t copy = spool.size();
+  if (copy == 0 || !active_driver() || m_write_failed || !m_plotter_io) return {};
+  const auto product = product_shoebox(*m_definition);
+  const std::shared_ptr<file_commit::Folder> folder =
+      output_folder(*m_plotter_io, product ? product->get_output_files() : nullptr);
+  std::uint64_t free_bytes = 0;
   const std::uint64_t more = static_cast<std::uint64_t>(m_copies - 1);
-  if (copy == 0 || !spool.free_space(free_bytes) || more <= free_bytes / copy) return {};
-  std::string folder, name;
-  file_commit::split_path(win32::native_path(spool_path.c_str()), folder, name);
-  char needed[64];  // beyond 64 bits, as a count of copies times a page's bytes may be
-  std::snprintf(needed, sizeof needed, "%.0Lf", static_cast<long double>(more) * copy);
-  return folder + ": " + std::to_string(more) + " more copies of " + std::to_string(copy) + " bytes need " +
-         needed + " bytes; its file system has " + std::to_string(free_bytes) + " bytes free";
+  if (!folder || !file_commit::free_space(folder->descriptor(), free_bytes) || more <= free_bytes / copy) return {};
+  return "no room for " + std::to_string(more) + " more copies of " + std::to_string(copy) + " bytes on " +
+         folder->path() + " (" + std::to_string(free_bytes) + " bytes free)";
 }
 
 RASTER_Driver::Copies_End RASTER_Driver::send_further_copies(const Copy_Spool& spool) {
   // The end of page and job is read first, so that a copy cut short still
   // leaves the printer in order.
   const std::uint64_t end_size = spool.chunk_size(spool.chunk_count());
-  std::vector<std::uint8_t> buffer, end_data;
-  try {
-    buffer.resize(static_cast<std::size_t>(spool.largest_chunk()));
-    end_data.resize(static_cast<std::size_t>(end_size));
-  } catch (const std::bad_alloc&) {
-    return Copies_End::no_memory;  // no copy is sent rather than a part of one
-  }
-  if (!spool.read(spool.trailer_offset(), end_data.data(), end_size)) return Copies_End::spool_short;
-  auto send = [&](const std::vector<std::uint8_t>& data, std::uint64_t size) {
-    if (active_driver()) write_plotter_data(data.data(), static_cast<int>(size));
+  const std::uint64_t largest = spool.largest_chunk();
+  // A chunk, then the end data; taken without throwing, as the line buffer
+  // is, so that a failure is told.
+  const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[largest + end_size]);
+  if (!buffer) return Copies_End::no_memory;  // no copy is sent rather than a part of one
+  std::uint8_t* const end_data = buffer.get() + largest;
+  if (!spool.read(spool.trailer_offset(), end_data, end_size)) return Copies_End::spool_short;
+  auto send = [&](const std::uint8_t* data, std::uint64_t size) {
+    if (active_driver()) write_plotter_data(data, static_cast<int>(size));
   };
   for (std::int32_t copy = 2; copy <= m_copies; ++copy) {
     spool_status::restart_lines(static_cast<std::int32_t>(spool.chunk_count()));
@@ -284,11 +298,11 @@ RASTER_Driver::Copies_End RASTER_Driver::send_further_copies(const Copy_Spool& s
       }
       spool_status::tick();
       const std::uint64_t size = spool.chunk_size(chunk);
-      if (!spool.read(offset, buffer.data(), size)) {
+      if (!spool.read(offset, buffer.get(), size)) {
         if (chunk > 0) send(end_data, end_size);
         return Copies_End::spool_short;
       }
-      send(buffer, size);
+      send(buffer.get(), size);
       offset += size;
     }
   }

@@ -2,19 +2,20 @@
 // it as the host's plot system does, configures a plotter from the model's
 // capability file, plots the sample sheet through the driver's print-time
 // device and turns the printer data into pictures.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -63,14 +64,18 @@ std::string counted(std::size_t count, const char* thing) {
 // Decodes the printer data left in `files` into a picture of each page and a
 // summary, left there too. Answers the result lines, to be printed once the
 // files are under their names.
-std::vector<std::string> make_pictures(const Output_Names& names, file_commit::File_Set& files, bool full_size,
-                                       Terminal_Progress& progress) {
+std::vector<std::string> make_pictures(Plot_Output& output, bool full_size, Terminal_Progress& progress) {
+  const Output_Names& names = output.names();
+  file_commit::File_Set& files = output.files();
   file_commit::Whole_File* data = files.find(names.printer_data.filename().string());
   if (!data) throw Plot_Error{"the plot ended without printer data"};
   const std::string printer_data = names.printer_data.string();
   // A device or a port is not read back: it may give endless data, or none.
   const int descriptor = data->descriptor();
-  if (descriptor < 0) return {"printer data: " + printer_data + " (not a file; not decoded)"};
+  if (descriptor < 0) {
+    return {"printer data: " + printer_data +
+            (output.descriptor() ? " (an open descriptor, written as a stream; not decoded)" : " (not a file; not decoded)")};
+  }
   const auto file = std::make_shared<const Mapped_File>(descriptor);
   if (!file->mapped()) throw Plot_Error{"the printer data for " + printer_data + " could not be read back"};
   printer_data::Stream stream;
@@ -157,38 +162,39 @@ void commit(file_commit::File_Set& files) {
 void print_model(const VX_Plotter_Definition& definition) {
   const auto capabilities = definition.get_plotter_capabilities();
   const auto media = capabilities->get_media_capabilities();
-  std::printf("media sizes (--media):\n");
+  using command_line::report;
+  report("media sizes (--media):\n");
   const auto& sizes = media->get_media_sizes();
-  for (std::size_t i = 0; i < sizes.size(); ++i) std::printf("  %s\n", win32::to_utf8(sizes.get(i)->get_name().text()).c_str());
-  std::printf("paper sources (--source):\n");
-  for (const VX_String& source : media->get_paper_sources()) std::printf("  %s\n", win32::to_utf8(source.text()).c_str());
+  for (std::size_t i = 0; i < sizes.size(); ++i) report("  %s\n", win32::to_utf8(sizes.get(i)->get_name().text()).c_str());
+  report("paper sources (--source):\n");
+  for (const VX_String& source : media->get_paper_sources()) report("  %s\n", win32::to_utf8(source.text()).c_str());
   const auto entries = capabilities->get_res_color_mem_capabilities();
-  std::printf("resolution/colour entries (--entry, --dpi):\n");
+  report("resolution/colour entries (--entry, --dpi):\n");
   for (int i = 0; i < entries->get_entry_count(); ++i) {
     const auto entry = entries->get_entry(i);
-    std::printf("  %d %-24s colour system %d, depth %d, dpi", i, win32::to_utf8(entry->get_name().text()).c_str(),
+    report("  %d %-24s colour system %d, depth %d, dpi", i, win32::to_utf8(entry->get_name().text()).c_str(),
                 entry->get_color_system(), entry->get_depth());
-    for (int r = 0; r < entry->get_resolution_count(); ++r) std::printf(" %d", int(entry->get_resolution(r)->dpi_x));
-    std::printf("\n");
+    for (int r = 0; r < entry->get_resolution_count(); ++r) report(" %d", int(entry->get_resolution(r)->dpi_x));
+    report("\n");
   }
   const auto items = definition.get_plotter_configuration()->get_custom_configuration();
   const auto largest = capabilities->get_custom_capabilities();
-  std::printf("custom items (--item NAME=VALUE):\n");
+  report("custom items (--item NAME=VALUE):\n");
   for (int i = 0; items && i < items->size(); ++i) {
     const VX_Custom_Item* item = items->at(i);
     const std::string name = win32::to_utf8(item->get_name().text());
     if (const auto* flag = dynamic_cast<const VX_Std_Boolean_Custom_Data*>(item->get_data())) {
-      std::printf("  %-32s Boolean  default %d, 0 or 1\n", name.c_str(), flag->get_value() ? 1 : 0);
+      report("  %-32s Boolean  default %d, 0 or 1\n", name.c_str(), flag->get_value() ? 1 : 0);
       continue;
     }
     const auto* value = dynamic_cast<const VX_Std_Long_Custom_Data*>(item->get_data());
     const VX_Custom_Item* capability = largest ? largest->get(item->get_name().text()) : nullptr;
     const auto* most = capability ? dynamic_cast<const VX_Std_Long_Custom_Data*>(capability->get_data()) : nullptr;
-    std::printf("  %-32s Long     default %d, ", name.c_str(), value ? value->get_value() : 0);
+    report("  %-32s Long     default %d, ", name.c_str(), value ? value->get_value() : 0);
     if (most) {
-      std::printf("largest %d\n", most->get_value());
+      report("largest %d\n", most->get_value());
     } else {
-      std::printf("any signed 32-bit value\n");
+      report("any signed 32-bit value\n");
     }
   }
 }
@@ -236,20 +242,39 @@ class Held_Boxes {
   std::vector<std::string> m_said;
 };
 
+// The text of a dialog script, else one line with the system's reason. Only
+// a regular file is read: a device or a pipe could give endless text, or
+// none and never end.
+std::string dialog_script_text(const std::string& path) {
+  constexpr off_t kLargestScript = 1 << 20;
+  const auto failed = [&](int error) { return Plot_Error{path + ": " + std::strerror(error)}; };
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) throw failed(errno);
+  if (!S_ISREG(status.st_mode)) throw Plot_Error{path + ": a dialog script must be a file"};
+  if (status.st_size > kLargestScript) throw Plot_Error{path + ": a dialog script holds at most 1 MiB"};
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) throw failed(errno);
+  std::string text;
+  int error = fstat(file, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : -1;  // swapped meanwhile
+  char buffer[1 << 16];
+  while (error == 0 && text.size() <= static_cast<std::size_t>(kLargestScript)) {
+    const ssize_t got = read(file, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(file);
+  if (error < 0) throw Plot_Error{path + ": a dialog script must be a file"};
+  if (error > 0) throw failed(error);
+  if (text.size() > static_cast<std::size_t>(kLargestScript)) throw Plot_Error{path + ": a dialog script holds at most 1 MiB"};
+  return text;
+}
+
 // Opens the custom-properties dialog on the definition for each opening the
 // script asks for, and runs the script on it.
 void run_dialog_script(VX_Plotter_Definition& definition, const std::string& path) {
-  // A device or a pipe could give endless text, or none and never end.
-  constexpr std::uintmax_t kLargestScript = 1 << 20;
-  std::error_code unknown;
-  if (!std::filesystem::exists(path, unknown)) throw Plot_Error{path + ": no such dialog script"};
-  if (!std::filesystem::is_regular_file(path, unknown)) throw Plot_Error{path + ": a dialog script must be a file"};
-  if (std::filesystem::file_size(path, unknown) > kLargestScript) {
-    throw Plot_Error{path + ": a dialog script holds at most 1 MiB"};
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw Plot_Error{"cannot read the dialog script " + path};
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string text = dialog_script_text(path);
   try {
     win32_dialogs::Dialog_Script script = win32_dialogs::Dialog_Script::parse(text);
     std::ostringstream out;
@@ -257,11 +282,11 @@ void run_dialog_script(VX_Plotter_Definition& definition, const std::string& pat
         [&] {
           const bool ok = definition.CustomConfigure(nullptr);
           // A failed script closed the dialog itself: nobody cancelled it.
-          std::printf("%s%s", out.str().c_str(), script.failed() ? "" : ok ? "dialog: OK\n" : "dialog: cancelled\n");
+          command_line::report("%s%s", out.str().c_str(), script.failed() ? "" : ok ? "dialog: OK\n" : "dialog: cancelled\n");
           out.str("");
         },
         out);
-    std::fputs(out.str().c_str(), stdout);
+    command_line::report_text(out.str());
   } catch (const win32_dialogs::Script_Error& error) {
     answer_message_boxes_on_the_terminal();
     throw Plot_Error{path + ": " + error.what()};
@@ -313,9 +338,10 @@ void check_language(const std::string& plugin, const std::string& language) {
 
 // Why a plotter driver did not load, as far as the host can tell.
 std::string load_failure(const std::string& plugin, const Plotter_Driver& driver) {
-  std::error_code unknown;
-  if (!std::filesystem::exists(plugin, unknown)) return "no such file";
-  if (std::filesystem::is_directory(plugin, unknown)) return "it is a folder";
+  struct stat status {};
+  if (stat(plugin.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "it is a folder";
+  if (faccessat(AT_FDCWD, plugin.c_str(), R_OK, AT_EACCESS) != 0) return std::strerror(errno);
   if (driver.load_error() == ERROR_DLL_INIT_FAILED) return "its start-up failed";
   return "it is no library this system can load";
 }
@@ -328,7 +354,8 @@ std::string looked_for(const Plotter_Driver& driver) {
 }
 
 // What a named output is, for the line that tells why one copy went to it.
-const char* named_output(const Plot_Output& output) {
+std::string named_output(const Plot_Output& output) {
+  if (output.descriptor()) return output.names().printer_data.string();
   switch (output.stream_kind()) {
     case file_commit::Stream::none:
       return "a file";
@@ -347,6 +374,26 @@ int done(bool settings_saved) {
   std::fflush(stdout);
   std::fprintf(stderr, "nivra-plot: the settings were not all saved (the dialog's messages say which)\n");
   return 1;
+}
+
+// An output that names an open descriptor gets a copy of it, taken before
+// anything else is opened under a free number. Printer data on the standard
+// output have it to themselves: what the program prints there from now on
+// goes to the standard error.
+void take_output_descriptor(Plot_Options& options) {
+  const int named = output_descriptor(options.output);
+  if (named < 0) return;
+  const int data = fcntl(named, F_DUPFD_CLOEXEC, 3);
+  if (data < 0) throw Plot_Error{"--output: " + output_shown(options.output) + ": " + std::strerror(errno)};
+  options.output_descriptor = data;
+  if (named != STDOUT_FILENO) return;
+  std::fflush(stdout);
+  if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    // Without a standard error nothing is shown, and nothing reaches the data.
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) dup2(nowhere, STDOUT_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
 }
 
 int run(const Plot_Options& options, const Run_Options& run_options, const Drawing& drawing) {
@@ -394,18 +441,18 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double cpu = cpu_seconds() - cpu_before;
-    const std::vector<std::string> lines = make_pictures(names, files, options.full_size, progress);
+    const std::vector<std::string> lines = make_pictures(output, options.full_size, progress);
     const std::vector<std::string> driver_files = other_files(names, files);
     commit(files);
     if (interruption::received()) return interruption::interrupted();
     output.keep_folders();
-    std::printf("plotted in    %.2f s (CPU %.2f s, peak memory %.0f MB)\n", elapsed.count(), cpu,
-                static_cast<double>(usage.ru_maxrss) / 1024);
-    for (const std::string& line : lines) std::printf("%s\n", win32::escaped(line).c_str());
-    for (const std::string& file : driver_files) std::printf("driver file:  %s\n", win32::escaped(file).c_str());
+    command_line::report("plotted in    %.2f s (CPU %.2f s, peak memory %.0f MB)\n", elapsed.count(), cpu,
+                         static_cast<double>(usage.ru_maxrss) / 1024);
+    for (const std::string& line : lines) command_line::report("%s\n", win32::escaped(line).c_str());
+    for (const std::string& file : driver_files) command_line::report("driver file:  %s\n", win32::escaped(file).c_str());
     if (!names.to_folder && options.copies > 1) {
-      std::printf("copies:       one copy is written to %s; %d are sent to a folder (a printer port)\n",
-                  named_output(output), options.copies);
+      command_line::report("copies:       one copy is written to %s; %d are sent to a folder (a printer port)\n",
+                           win32::escaped(named_output(output)).c_str(), options.copies);
     }
     return done(settings_saved);
   } catch (const VX_Exception& error) {
@@ -510,6 +557,10 @@ Asked read_options(int argc, char** argv, Plot_Options& options, Run_Options& ru
       if (equals == std::string::npos || equals == 0) throw usage_error("--item: \"" + value + "\" is not NAME=VALUE");
       options.items.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else if (option == "--language") {
+      // The plug-in takes it for one folder's name.
+      if (value.find_first_of("/\\") != std::string::npos || value == "." || value == "..") {
+        throw usage_error("--language: \"" + value + "\" is not a language's name (a folder's name, such as en)");
+      }
       SetLanguage(win32::to_wide(value).c_str());
       run_options.language = value;
     } else if (option == "--plugin") {
@@ -525,7 +576,7 @@ Asked read_options(int argc, char** argv, Plot_Options& options, Run_Options& ru
   return Asked::plot;
 }
 
-int finish(int status) { return command_line::finish("nivra-plot", "report", status); }
+int finish(int status, const char* report = "report") { return command_line::finish("nivra-plot", report, status); }
 
 // One line on the standard error, after what came before it on the standard
 // output; a cancelled plot has failed for that reason alone.
@@ -554,9 +605,10 @@ int main(int argc, char** argv) {
   answer_message_boxes_on_the_terminal();
   try {
     const Asked asked = read_options(argc, argv, options, run_options, drawing);
-    if (asked == Asked::help) std::fputs(kUsage, stdout);
-    if (asked == Asked::version) std::puts(command_line::version_line("nivra-plot").c_str());
-    if (asked != Asked::plot) return finish(0);
+    if (asked == Asked::help) command_line::report_text(kUsage);
+    if (asked == Asked::version) command_line::report_text(command_line::version_line("nivra-plot") + "\n");
+    if (asked != Asked::plot) return finish(0, asked == Asked::help ? "help" : "version");
+    if (run_options.plot && !run_options.info) take_output_descriptor(options);
     return finish(run(options, run_options, drawing));
   } catch (const Plot_Error& error) {
     return fail(error.message, error.usage);

@@ -1,10 +1,17 @@
 #include "plot_job.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "command_line/options.h"
 #include "nivra/caps_loader.h"
 #include "nivra/exception.h"
 #include "near_name.h"
@@ -40,9 +47,41 @@ VX_String paper_source(const VX_Media_Capabilities& media, const Plot_Options& o
                     choices_hint(utf8(source), offered, "paper sources"));
 }
 
+// The output name from the root, as the plug-in is given it.
+std::filesystem::path absolute_output(const std::filesystem::path& output) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(output, error);
+  if (error) throw Plot_Error{"--output: " + output.string() + ": " + error.message()};
+  return path;
+}
+
 // An existing folder, or a new name without an extension, is a folder.
 bool is_folder(const std::filesystem::path& output) {
-  return std::filesystem::is_directory(output) || (!std::filesystem::exists(output) && !output.has_extension());
+  struct stat status {};
+  if (stat(output.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
+  // A folder on the way that is missing, or no folder, is told as the folder is made.
+  if (errno != ENOENT && errno != ENOTDIR) throw Plot_Error{"--output: " + output.string() + ": " + std::strerror(errno)};
+  return !output.has_extension();
+}
+
+// An open descriptor by a path the plug-in can be given.
+std::string descriptor_path(const std::filesystem::path& output) {
+  return output == "-" ? "/dev/stdout" : absolute_output(output).lexically_normal().string();
+}
+
+// The output name the plug-in is given: one that the wide names of its
+// platform carry unchanged, or none at all.
+std::u16string driver_output_name(const Plot_Options& options) {
+  if (output_descriptor(options.output) >= 0) return win32::to_wide(descriptor_path(options.output));
+  const std::filesystem::path output = absolute_output(options.output);
+  const std::string name = is_folder(output) ? (output / "").string() : output.string();
+  if (!win32::is_utf8(name)) {
+    throw usage_error("--output: " + name + ": not UTF-8 text, which the plotter driver's names must be");
+  }
+  if (name.find('\\') != std::string::npos) {
+    throw usage_error("--output: " + name + ": a \"\\\" in the name, which the plotter driver takes for a folder separator");
+  }
+  return win32::to_wide(name);
 }
 
 // A value beyond what the dialog offers is passed on, and said before the plot.
@@ -84,8 +123,16 @@ void check_writable(const std::shared_ptr<file_commit::Folder>& folder, const st
   if (!refusal.empty()) throw Plot_Error{std::string("the ") + what + " cannot be written: " + refusal};
 }
 
-// The output folder, made where missing and opened once.
-std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, file_commit::Made_Folders& made) {
+// The output folder, made where missing and opened once. An open
+// descriptor has none: a folder that takes no file stands in for it, so
+// that nothing is made anywhere.
+std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, bool descriptor,
+                                                   file_commit::Made_Folders& made) {
+  if (descriptor) {
+    const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) throw Plot_Error{std::string("--output: /: ") + std::strerror(errno)};
+    return std::make_shared<file_commit::Folder>(root, "/");
+  }
   std::string reason;
   if (!made.make(names.folder.string(), reason)) {
     throw Plot_Error{"--output: the folder " + names.folder.string() + " cannot be made: " + reason};
@@ -97,12 +144,16 @@ std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, fi
   return folder;
 }
 
+std::filesystem::path driver_file(const Plotter_Driver& driver) {
+  WCHAR path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(driver.module(), path, MAX_PATH * 4);
+  return win32::to_utf8(std::u16string(path, length));
+}
+
 // The model's capability file, where the definition reads it: in the
 // language's folder beside the driver, under the driver's own name.
 std::filesystem::path capability_file(const Plotter_Driver& driver) {
-  WCHAR path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameW(driver.module(), path, MAX_PATH * 4);
-  const std::filesystem::path plugin = win32::to_utf8(std::u16string(path, length));
+  const std::filesystem::path plugin = driver_file(driver);
   return plugin.parent_path() / win32::to_utf8(GetLanguage().str()) / (plugin.stem().string() + ".DRC");
 }
 
@@ -141,7 +192,7 @@ std::string describe(const VX_Exception& error) {
 VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
                                                    const VX_Smart_Pointer<VX_Error_Handler>& handler) {
   std::unique_ptr<VX_Plotter_Class_Factory> factory(driver.create_class_factory());
-  if (!factory) throw Plot_Error{"the driver exports no class factory"};
+  if (!factory) throw Plot_Error{"the plotter driver " + driver_file(driver).string() + " exports no class factory"};
   // A device or a pipe could keep the definition's read waiting for ever.
   const std::filesystem::path file = capability_file(driver);
   std::error_code unknown;
@@ -159,7 +210,9 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
   };
   VX_Smart_Pointer<VX_Plotter_Definition> definition(create_definition());
   std::unique_ptr<VX_Caps_Loader> loader(factory->VK_Create_Caps_Loader(handler));
-  if (!definition || !loader) throw Plot_Error{"the driver made no definition or caps loader"};
+  if (!definition || !loader) {
+    throw Plot_Error{"the plotter driver " + driver_file(driver).string() + " made no definition or caps loader"};
+  }
   if (!loader->Load(definition, VX_Caps_Loader::Load_All)) {
     const auto* host_loader = dynamic_cast<const PM_DRC_Caps_Loader*>(loader.get());
     const bool told = host_loader && !host_loader->refusal().empty();
@@ -210,9 +263,8 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
   if (!items && !options.items.empty()) throw usage_error("--item: the model has no custom items");
   if (items) set_items(*items, capabilities->get_custom_capabilities().get(), options);
 
-  const std::filesystem::path output = std::filesystem::absolute(options.output);
   VX_Planora_Shoebox product;
-  product.set_output_name(win32::to_wide(is_folder(output) ? (output / "").string() : output.string()).c_str());
+  product.set_output_name(driver_output_name(options).c_str());
   VX_Shoebox shoebox;
   shoebox.set_product_shoebox(&product);
   definition.set_shoebox(&shoebox);
@@ -229,9 +281,25 @@ std::filesystem::path Output_Names::summary() const {
   return text == printer_data ? folder / (printer_data.stem().string() + "-summary.txt") : text;
 }
 
+int output_descriptor(const std::filesystem::path& output) {
+  if (output == "-") return STDOUT_FILENO;
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(output, error);
+  return error ? -1 : command_line::named_descriptor(path.string()).value_or(-1);
+}
+
+std::string output_shown(const std::filesystem::path& output) {
+  return output == "-" ? "standard output" : output.string();
+}
+
 Output_Names output_names(const Plot_Options& options) {
   Output_Names names;
-  const std::filesystem::path output = std::filesystem::absolute(options.output);
+  if (output_descriptor(options.output) >= 0) {
+    names.to_folder = false;
+    names.printer_data = output_shown(options.output);
+    return names;
+  }
+  const std::filesystem::path output = absolute_output(options.output);
   names.to_folder = is_folder(output);
   names.folder = names.to_folder ? output : output.parent_path();
   names.printer_data = names.to_folder ? output / VX_Plotter_IO::port_file_name : output;
@@ -240,8 +308,14 @@ Output_Names output_names(const Plot_Options& options) {
 
 Plot_Output::Plot_Output(const Plot_Options& options)
     : m_names(output_names(options)),
-      m_stream(m_names.to_folder ? file_commit::Stream::none : file_commit::stream_at(nullptr, m_names.printer_data.string())),
-      m_files(output_folder(m_names, m_made)) {
+      m_descriptor(output_descriptor(options.output) >= 0),
+      m_stream(m_names.to_folder || m_descriptor ? file_commit::Stream::none
+                                                 : file_commit::stream_at(nullptr, m_names.printer_data.string())),
+      m_files(output_folder(m_names, m_descriptor, m_made)) {
+  if (m_descriptor) {
+    bind_descriptor(options);
+    return;
+  }
   const std::shared_ptr<file_commit::Folder>& folder = m_files.folder();
   if (!stream()) {
     const std::string refusal = file_commit::set_refusal(*folder);
@@ -253,6 +327,16 @@ Plot_Output::Plot_Output(const Plot_Options& options)
   // Copies repeat the first job, which alone has a picture.
   check_writable(folder, m_names.picture(1, 1), "picture");
   check_writable(folder, m_names.summary(), "summary");
+}
+
+// The printer data go to the descriptor as they come; it must be open for writing.
+void Plot_Output::bind_descriptor(const Plot_Options& options) {
+  const int fd = options.output_descriptor >= 0 ? options.output_descriptor : output_descriptor(options.output);
+  const std::string shown = output_shown(options.output);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) throw Plot_Error{"--output: " + shown + ": " + std::strerror(errno)};
+  if ((flags & O_ACCMODE) == O_RDONLY) throw Plot_Error{"--output: " + shown + ": not open for writing"};
+  m_files.bind_stream(std::filesystem::path(descriptor_path(options.output)).filename().string(), fd, shown);
 }
 
 void plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>& handler,
@@ -280,9 +364,14 @@ void plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>
   try {
     device->end_picture();
   } catch (const VX_Error& error) {
+    // A failure that names its file or folder (the copies') says what
+    // happened by itself; error 104's text would tell of a library that did
+    // not load. The engine's codes name none and keep that frame.
+    const std::string facts = utf8(error.second_text());
+    if (facts.find('/') != std::string::npos) throw Plot_Error{facts};
     // The output object only says that it cannot be used; which file, and
     // why, is the host's to tell.
-    if (std::u16string(error.second_text()) != u"m_plotter_io") throw;
+    if (facts != "m_plotter_io") throw;
     const file_commit::Whole_File probe(output.files().folder(), names.printer_data.filename().string());  // a pipe, say, that nothing reads now
     if (probe.ok()) throw;
     throw Plot_Error{"the printer data cannot be written: " + probe.error()};

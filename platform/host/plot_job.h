@@ -24,6 +24,9 @@ struct Plot_Options {
   int dpi = 360;
   int copies = 1;
   std::filesystem::path output = "out";  // a folder (a printer port) or a file
+  // The open descriptor that the output names ("-", /dev/stdout, /dev/fd/N),
+  // which takes the printer data as a stream; -1 for a folder or a file.
+  int output_descriptor = -1;
   std::vector<std::pair<std::string, std::string>> items;  // custom items, NAME=VALUE
   bool full_size = false;  // pictures of every dot rather than previews that fit a screen
 };
@@ -36,6 +39,12 @@ struct Plot_Error {
 
 // A value of the command line that names nothing the program can use.
 inline Plot_Error usage_error(std::string message) { return Plot_Error{std::move(message), true}; }
+
+// The open descriptor that an output name stands for: "-" (the standard
+// output), /dev/stdout, /dev/fd/N, /proc/self/fd/N; -1 for any other name.
+int output_descriptor(const std::filesystem::path& output);
+// The output name as the user reads it: "standard output" for "-".
+std::string output_shown(const std::filesystem::path& output);
 
 // Where a plot's files go: its printer data, a picture of each page and a
 // summary. In a folder (a printer port) they are "printer-port.prn",
@@ -60,13 +69,19 @@ class Plot_Output {
   explicit Plot_Output(const Plot_Options& options);
   const Output_Names& names() const { return m_names; }
   file_commit::File_Set& files() { return m_files; }
-  // Whether the printer data go to a device or a pipe, which has no pictures or summary.
-  bool stream() const { return m_stream != file_commit::Stream::none; }
+  // Whether the printer data go to a device, a pipe or an open descriptor,
+  // which have no pictures or summary.
+  bool stream() const { return m_stream != file_commit::Stream::none || descriptor(); }
+  // Whether they go to an open descriptor that the output names.
+  bool descriptor() const { return m_descriptor; }
   file_commit::Stream stream_kind() const { return m_stream; }
   void keep_folders() { m_made.keep(); }
 
  private:
+  void bind_descriptor(const Plot_Options& options);
+
   Output_Names m_names;
+  bool m_descriptor = false;
   file_commit::Stream m_stream = file_commit::Stream::none;
   file_commit::Made_Folders m_made;
   file_commit::File_Set m_files;

@@ -329,8 +329,8 @@ TEST(Commit, ManyCopiesFitAFewDescriptors) {
 }
 
 // A copy count whose printer data the output's file system cannot hold is
-// refused once the first copy's size is known: one line with the room they
-// need and the room free, and the earlier plot's files stay as they were.
+// refused once the first copy's size is known: one line with the count, a
+// copy's size and the room free, and the earlier plot's files stay as they were.
 struct Too_Many_Copies {
   const char* name;
   long long copies;
@@ -361,15 +361,13 @@ TEST_P(Copies_Beyond_The_Free_Space, AreRefusedAndChangeNothing) {
           ? "unshare -m sh -c " + quoted(mount + " && " + plots)
           : plots);
   EXPECT_EQ(1, result.status) << result.err;
-  const std::regex told("nivra-plot: .*\\(" + out.string() +
-                        ": ([0-9]+) more copies of ([0-9]+) bytes need ([0-9]+) bytes; its file system has ([0-9]+) "
-                        "bytes free, in RASTER_Driver::end_picture\\)\n");
+  const std::regex told("nivra-plot: no room for ([0-9]+) more copies of ([0-9]+) bytes on " + out.string() +
+                        " \\(([0-9]+) bytes free\\)\n");
   std::smatch numbers;
   ASSERT_TRUE(std::regex_match(result.err, numbers, told)) << result.err;
   EXPECT_EQ(GetParam().copies - 1, std::stoll(numbers[1]));
-  const unsigned long long copy = std::stoull(numbers[2]), needed = std::stoull(numbers[3]);
-  EXPECT_EQ((GetParam().copies - 1) * copy, needed);
-  EXPECT_LT(std::stoull(numbers[4]), needed);
+  const unsigned long long copy = std::stoull(numbers[2]);
+  EXPECT_LT(std::stoull(numbers[3]), (GetParam().copies - 1) * copy);
   EXPECT_EQ(std::filesystem::file_size(before / "printer-port.prn"), copy) << "the same page";
   EXPECT_EQ(files_in(before), files_in(after));
   EXPECT_EQ(names_in(before), names_in(after)) << "no copy spool file, no temporary";
@@ -379,6 +377,57 @@ INSTANTIATE_TEST_SUITE_P(Counts, Copies_Beyond_The_Free_Space,
                          testing::Values(Too_Many_Copies{"BeyondAnyDisk", INT32_MAX, false},
                                          Too_Many_Copies{"BeyondASmallFileSystem", 8, true}),
                          [](const testing::TestParamInfo<Too_Many_Copies>& info) { return std::string(info.param.name); });
+
+// The copies take their room where the output's file lies, and a device
+// keeps none: a small file system that holds korva.cpy, or the device's
+// node, does not bound them.
+struct Small_File_System {
+  const char* name;
+  bool output_on_it;  // its printer-port.prn a device; else korva.cpy is linked into it
+};
+
+void PrintTo(const Small_File_System& value, std::ostream* out) { *out << value.name; }
+
+class Copies_Beside_A_Small_File_System : public testing::TestWithParam<Small_File_System> {};
+
+TEST_P(Copies_Beside_A_Small_File_System, AreNotBoundByIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const Plot_Setting setting;
+  const std::filesystem::path small = setting.dir.path() / "small";
+  const std::filesystem::path out = GetParam().output_on_it ? small : setting.out(), spool = out / "korva.cpy";
+  std::filesystem::create_directory(small);
+  std::filesystem::create_directory(out);
+  const std::string mount = "mount -t tmpfs -o size=1m tmpfs " + quoted(small.string());
+  if (run_command("unshare -m sh -c " + quoted(mount)).status != 0) {
+    GTEST_SKIP() << "this system lets no file system be mounted here";
+  }
+  const std::string place = GetParam().output_on_it
+                                ? "mknod " + quoted((out / "printer-port.prn").string()) + " c 1 3"  // /dev/null's
+                                : "ln -s " + quoted((small / "korva.cpy").string()) + " " + quoted(spool.string());
+  // The file system goes with the namespace: what it holds is looked at in it.
+  const Command_Result result =
+      run_command("unshare -m sh -c " + quoted(mount + " && " + place + " && " + plot_into(setting, out, "--copies 8") +
+                                               " && stat -L -c 'spool: %s' " + quoted(spool.string())));
+  ASSERT_EQ(0, result.status) << result.err;
+  const std::size_t copy = alone("").at("printer-port.prn").size();
+  ASSERT_GT(7 * copy, 1u << 20) << "the further copies would fit in the small file system";
+  EXPECT_NE(std::string::npos, result.out.find("\nspool: " + std::to_string(copy) + "\n")) << result.out;
+  if (!GetParam().output_on_it) EXPECT_EQ(8 * copy, std::filesystem::file_size(out / "printer-port.prn"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, Copies_Beside_A_Small_File_System,
+                         testing::Values(Small_File_System{"ACopySpoolLinkedIntoIt", false},
+                                         Small_File_System{"AnOutputFolderWhosePortIsADevice", true}),
+                         [](const testing::TestParamInfo<Small_File_System>& info) { return std::string(info.param.name); });
+
+// Other failures of the copy spool are told by their facts as well.
+TEST(Commit, ACopySpoolThatCannotBeMadeIsToldByItsFacts) {
+  const Plot_Setting setting;
+  std::filesystem::create_directories(setting.out() / "korva.cpy");
+  const Command_Result result = setting.plot("--copies 2");
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("nivra-plot: " + (setting.out() / "korva.cpy").string() + ": is a folder\n", result.err);
+}
 
 // SIGXFSZ would end the program at the write, with nothing said; the write
 // fails instead and the run says why.

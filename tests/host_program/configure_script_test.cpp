@@ -121,7 +121,7 @@ TEST_F(Configure_Script, AScriptMustBeAFileOfBoundedSize) {
   const auto fifo = staged_.dir().path() / "fifo";
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   for (const auto& [script, error] : {std::pair<std::filesystem::path, std::string>{"/dev/zero", "a dialog script must be a file"},
-                                      {staged_.dir().path() / "missing.txt", "no such dialog script"},
+                                      {staged_.dir().path() / "missing.txt", "No such file or directory"},
                                       {fifo, "a dialog script must be a file"},
                                       {staged_.dir().path(), "a dialog script must be a file"},
                                       {large, "a dialog script holds at most 1 MiB"}}) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <tuple>
 
+#include "failing_allocation.h"
 #include "file_commit/file_set.h"
 #include "file_commit/test_hooks.h"
 #include "leftovers.h"
@@ -50,6 +51,7 @@ class Copies : public Picture_End_Test {
  protected:
   void TearDown() override {
     file_commit_test::set_disk_space(file_commit_test::kUnlimitedDiskSpace);
+    reset_array_allocation_failure();
     Picture_End_Test::TearDown();
   }
   // A page with a red dot, started.
@@ -130,15 +132,43 @@ TEST_F(Copies, BeyondTheFreeSpaceAreRefusedBeforeAnyIsSent) {
       }
       continue;
     }
-    expect_end_error(wide(output_.path()) + u": 2 more copies of " + wide(std::to_string(copy)) + u" bytes need " +
-                         wide(std::to_string(2 * copy)) + u" bytes; its file system has " +
-                         wide(std::to_string(free_then)) + u" bytes free",
+    expect_end_error(u"no room for 2 more copies of " + wide(std::to_string(copy)) + u" bytes on " +
+                         wide(output_.path()) + u" (" + wide(std::to_string(free_then)) + u" bytes free)",
                      [&] { device_.end_picture(); });
     EXPECT_EQ(1u, printed().jobs.size()) << "the earlier printer data stay";
     EXPECT_TRUE(host_job_ended());
     EXPECT_EQ(kEarlier, text_of(spool_file()));
   }
 }
+
+// Copies that reach no output take no room there, however many: a page
+// with nothing drawn has no device to send them, and an output that took a
+// write short takes no more.
+struct Unsent_Copies {
+  const char* name;
+  bool drawn;  // and the output takes a write short
+};
+
+void PrintTo(const Unsent_Copies& u, std::ostream* out) { *out << u.name; }
+
+class UnsentCopies : public Copies, public testing::WithParamInterface<Unsent_Copies> {};
+
+TEST_P(UnsentCopies, AreNotBoundByTheFreeSpace) {
+  start(page(1, kWidth, kHeight).copies(1000), folder_output());
+  if (GetParam().drawn) {
+    clear();
+    nivra_test::output_take_short_write(1);
+  }
+  file_commit_test::set_disk_space(4096);  // the copy spool's room and little more
+  device_.end_picture();
+  EXPECT_TRUE(printed_bytes().empty());
+  EXPECT_TRUE(host_job_ended());
+  EXPECT_EQ(!GetParam().drawn, std::filesystem::exists(spool_file())) << "kept only for a picture that went whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, UnsentCopies,
+                         testing::Values(Unsent_Copies{"NothingDrawn", false}, Unsent_Copies{"AWriteFellShort", true}),
+                         [](const testing::TestParamInfo<Unsent_Copies>& info) { return info.param.name; });
 
 TEST_F(Copies, ToAFileAreOneCopy) {
   print(3, file_output());
@@ -326,6 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const Staged_Engine&) { nivra_test::progress_abort_at_poll(1 + kHeight + 8 + 2); }, u"", false,
                        3},
             Unfinished{"APrinterDataWriteFallsShort", [](const Staged_Engine&) { nivra_test::output_take_short_write(1); }},
+            // The line buffer is the first buffer taken without throwing.
+            Unfinished{"NoMemoryForTheFurtherCopies", [](const Staged_Engine&) { fail_nth_array_allocation(2); },
+                       u"Failed to write to memory.", false, 1},
             Unfinished{"AFullDiskForTheCopySpool",
                        [](const Staged_Engine&) { file_commit_test::set_disk_space(0); },
                        u"korva.cpy: No space left on device", true}),

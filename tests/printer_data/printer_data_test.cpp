@@ -464,7 +464,8 @@ TEST(Decode_Command, AUsageErrorIsOneLineNamingIt) {
       {"--bogus data.prn", "unknown option \"--bogus\" (kx-decode --help lists the options)"},
       {"data.prn --bogus", "unknown option \"--bogus\" (kx-decode --help lists the options)"},
       {"--hlep", "unknown option \"--hlep\"; did you mean \"--help\"? (kx-decode --help lists the options)"},
-      {"--version=2", "unknown option \"--version=2\"; did you mean \"--version\"?"},
+      {"--version=2", "--version takes no value\n"},
+      {"--help=1", "--help takes no value\n"},
       {"-x data.prn", "unknown option \"-x\""},
       {"", "no printer-data file is named (kx-decode --help tells the usage)"},
       {"--", "no printer-data file is named"},
@@ -619,9 +620,43 @@ TEST(Decode_Command, AReportWhoseReaderLeftEndsQuietly) {
   }
   close(ends[1]);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "P-1-1.png")) << "the work is done all the same";
-  const Command_Result full = run_command(decoder() + " " + quoted(data.string()) + " >/dev/full");
-  EXPECT_EQ(1, full.status);
-  EXPECT_EQ("kx-decode: the summary could not be written\n", full.err);
+  // What could not be written is named, with the system's reason.
+  for (const auto& [arguments, report] : {std::pair<std::string, std::string>{quoted(data.string()), "summary"},
+                                          {"--help", "help"},
+                                          {"--version", "version"}}) {
+    const Command_Result full = run_command(decoder() + " " + arguments + " >/dev/full");
+    EXPECT_EQ(1, full.status) << arguments;
+    EXPECT_EQ("kx-decode: the " + report + " could not be written: No space left on device\n", full.err);
+  }
+}
+
+// The standard input is read to its end, from a pipe as from a file, and
+// named as such; a pipe gives at most 1 GiB, and a terminal or a device is
+// not read.
+TEST(Decode_Command, TheStandardInputIsReadFromAPipe) {
+  const TempDir dir;
+  const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  const Command_Result from_file = run_command(decoder() + " " + quoted(data.string()));
+  ASSERT_EQ(0, from_file.status) << from_file.err;
+  for (const std::string input : {"-", "/dev/stdin", "/dev/fd/0"}) {
+    const Command_Result piped = run_command("cat " + quoted(data.string()) + " | timeout 120 " + decoder() + " " + input);
+    EXPECT_EQ(0, piped.status) << input << ": " << piped.err;
+    EXPECT_EQ(from_file.out, piped.out) << input;
+    const Command_Result redirected = run_command("timeout 120 " + decoder() + " " + input + " <" + quoted(data.string()));
+    EXPECT_EQ(from_file.out, redirected.out) << input;
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {"head -c 1073741825 /dev/zero | ", "more than 1 GiB of printer data from a pipe; write them to a file and decode that"},
+      {"head -c 12 /dev/zero | ", "not printer data: byte 0 starts no part of it"},
+      {"</dev/null ", "not a regular file or a pipe"},
+      {"<&- ", "Bad file descriptor"},
+  };
+  for (const auto& [input, told] : refused) {
+    const Command_Result result = run_command(input + "timeout 120 " + decoder() + " -");
+    EXPECT_EQ(1, result.status) << input;
+    EXPECT_EQ("kx-decode: standard input: " + told + "\n", result.err);
+  }
 }
 
 // What cannot be written is one line naming it and why.

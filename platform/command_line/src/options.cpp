@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "win32/words.h"
 
@@ -40,6 +45,8 @@ std::string unknown_option(const std::string& program, const std::string& word, 
   const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
   const std::string name = word.substr(0, equals);
   const auto exact = std::find(options.begin(), options.end(), name);
+  const bool flag = exact != options.end() && exact >= options.begin() + static_cast<std::ptrdiff_t>(valued);
+  if (flag && equals != std::string::npos) return name + " takes no value";
   const std::string meant = exact != options.end() ? name : win32::near_name(name, options);
   std::string text = "unknown option \"" + word + "\"";
   if (!meant.empty()) {
@@ -49,15 +56,63 @@ std::string unknown_option(const std::string& program, const std::string& word, 
   return text + " (" + program + " --help lists the options)";
 }
 
+namespace {
+
+int g_report_error = 0;  // of the first write to the standard output that failed
+
+void keep_report_error(bool failed) {
+  if (failed && g_report_error == 0) g_report_error = errno != 0 ? errno : EIO;
+}
+
+// A descriptor's number as the system writes it: digits, no leading zero.
+std::optional<int> descriptor_number(const std::string& text) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  if (text.size() > 1 && text[0] == '0') return std::nullopt;
+  const long long number = std::stoll(text);
+  if (number > INT_MAX) return std::nullopt;
+  return static_cast<int>(number);
+}
+
+}  // namespace
+
+std::optional<int> named_descriptor(const std::string& name) {
+  const std::string path = std::filesystem::path(name).lexically_normal().string();
+  if (path == "/dev/stdin") return 0;
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const std::string folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.rfind(folder, 0) == 0) return descriptor_number(path.substr(folder.size()));
+  }
+  return std::nullopt;
+}
+
+int report(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  errno = 0;
+  const int written = std::vprintf(format, arguments);
+  keep_report_error(written < 0);
+  va_end(arguments);
+  return written;
+}
+
+void report_text(const std::string& text) {
+  errno = 0;
+  keep_report_error(std::fputs(text.c_str(), stdout) == EOF);
+}
+
 bool report_reader_left() {
   pollfd out{STDOUT_FILENO, 0, 0};
   return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
 }
 
 int finish(const std::string& program, const std::string& report, int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  errno = 0;
+  keep_report_error(std::fflush(stdout) != 0);
+  if (!std::ferror(stdout)) return status;
   if (report_reader_left()) return status;
-  std::fprintf(stderr, "%s: the %s could not be written\n", program.c_str(), report.c_str());
+  std::fprintf(stderr, "%s: the %s could not be written: %s\n", program.c_str(), report.c_str(),
+               std::strerror(g_report_error != 0 ? g_report_error : EIO));
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // Turns a printer-data file back into one PNG picture per page and prints a
 // short summary of what it holds.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kx-decode [--] PRINTER-DATA [PICTURE-PREFIX]\n"
     "Prints a summary of printer data and, given a prefix, writes a picture of each page.\n"
-    "  PRINTER-DATA    a printer-data file\n"
+    "  PRINTER-DATA    a printer-data file; - (or /dev/stdin) reads the standard input\n"
     "  PICTURE-PREFIX  pictures are PREFIX-<job>-<page>.png; a prefix ending in / is a folder,\n"
     "                  in which they are page-<job>-<page>.png\n"
     "  -h, --help      this text\n"
@@ -43,11 +45,48 @@ void on_signal(int number) {
   _exit(128 + number);
 }
 
-int finish() { return command_line::finish("kx-decode", "summary", 0); }
+int finish(const char* report = "summary") { return command_line::finish("kx-decode", report, 0); }
 
 // An error as one line: control characters, and bytes that are no UTF-8, in
 // a name escaped.
 void tell(const std::string& line) { std::fprintf(stderr, "kx-decode: %s\n", win32::escaped(line).c_str()); }
+
+// Printer data from a pipe are held in memory whole; more is refused.
+constexpr std::size_t kLargestStream = std::size_t(1) << 30;
+
+// What an open descriptor gives up to its end: a regular file whole, a pipe
+// up to the bound; else why not. A terminal or a device is not read: it
+// may give endless data, or none and never end.
+std::string read_descriptor(int fd, std::vector<std::uint8_t>& data) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  const bool file = S_ISREG(status.st_mode);
+  if (!file && !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) return "not a regular file or a pipe";
+  std::uint8_t buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return "";
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    if (got < 0) return std::strerror(errno);
+    if (!file && data.size() + static_cast<std::size_t>(got) > kLargestStream) {
+      return "more than 1 GiB of printer data from a pipe; write them to a file and decode that";
+    }
+    data.insert(data.end(), buffer, buffer + got);
+  }
+}
+
+// The open descriptor that an operand names: "-" or /dev/stdin for the
+// standard input, /dev/fd/N for others.
+std::optional<int> input_descriptor(const std::string& operand) {
+  if (operand == "-") return STDIN_FILENO;
+  return command_line::named_descriptor(operand);
+}
 
 // The whole file, else why not. Only a regular file is opened: a device may
 // give endless data, a pipe none and never end.
@@ -79,21 +118,23 @@ std::string picture_path(const std::string& prefix, std::size_t job, std::size_t
 }
 
 int decode_file(const std::vector<std::string>& operands) {
-  const char* path = operands[0].c_str();
+  const std::optional<int> descriptor = input_descriptor(operands[0]);
+  const std::string input = operands[0] == "-" ? "standard input" : operands[0];
   std::vector<std::uint8_t> data;
-  if (const std::string problem = read_file(path, data); !problem.empty()) {
-    tell(operands[0] + ": " + problem);
+  const std::string problem = descriptor ? read_descriptor(*descriptor, data) : read_file(input.c_str(), data);
+  if (!problem.empty()) {
+    tell(input + ": " + problem);
     return 1;
   }
   printer_data::Stream stream;
   std::string error;
   if (!printer_data::decode(data, stream, error)) {
     // What was read before the fault is still shown; the exit status says the stream is broken.
-    if (!stream.jobs.empty()) std::fputs(printer_data::summary(stream).c_str(), stdout);
-    tell(operands[0] + ": " + error);
+    if (!stream.jobs.empty()) command_line::report_text(printer_data::summary(stream));
+    tell(input + ": " + error);
     return 1;
   }
-  std::fputs(printer_data::summary(stream).c_str(), stdout);
+  command_line::report_text(printer_data::summary(stream));
   if (operands.size() < 2) return finish();
   for (std::size_t j = 0; j < stream.jobs.size(); ++j) {
     for (std::size_t p = 0; p < stream.jobs[j].pages.size(); ++p) {
@@ -104,7 +145,7 @@ int decode_file(const std::vector<std::string>& operands) {
         tell(error);
         return 1;
       }
-      std::printf("picture: %s\n", win32::escaped(picture).c_str());
+      command_line::report("picture: %s\n", win32::escaped(picture).c_str());
     }
   }
   return finish();
@@ -155,12 +196,12 @@ int main(int argc, char** argv) {
   command_line::install_handler(on_signal);  // a reader that left is a failed write, not the end
   file_commit::set_notice(tell);
   if (asked == Asked::help) {
-    std::fputs(kUsage, stdout);
-    return finish();
+    command_line::report_text(kUsage);
+    return finish("help");
   }
   if (asked == Asked::version) {
-    std::puts(command_line::version_line("kx-decode").c_str());
-    return finish();
+    command_line::report_text(command_line::version_line("kx-decode") + "\n");
+    return finish("version");
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // what was printed stays printed at a signal
   try {

@@ -185,6 +185,11 @@ Whole_File::Whole_File(std::shared_ptr<Folder> folder, const std::string& name, 
   open();
 }
 
+Whole_File::Whole_File(int descriptor, const std::string& path) : m_path(path), m_mode(Mode::stream) {
+  m_fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (m_fd < 0) fail(errno);
+}
+
 std::string Whole_File::refusal(const std::shared_ptr<Folder>& folder, const std::string& name, Options options) {
   Place place{folder, name};
   int code = 0;

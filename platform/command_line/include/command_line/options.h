@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__GNUC__)
+#define COMMAND_LINE_PRINTF __attribute__((format(printf, 1, 2)))
+#else
+#define COMMAND_LINE_PRINTF
+#endif
+
 namespace command_line {
 
 // The words of a command line, one at a time.
@@ -40,15 +46,26 @@ class Words {
 std::string version_line(const std::string& program);
 
 // An option that none of `options` names (the first `valued` of them take a
-// value), told with the option meant where one is near.
+// value), told with the option meant where one is near; one that takes no
+// value, given one after "=", is told so.
 std::string unknown_option(const std::string& program, const std::string& word, const std::vector<std::string>& options,
                            std::size_t valued);
+
+// The open descriptor that a file name stands for: /dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N; nothing for any other name.
+std::optional<int> named_descriptor(const std::string& name);
+
+// Print to the standard output as printf and fputs do, keeping the system's
+// reason of the first write that failed for finish().
+int report(const char* format, ...) COMMAND_LINE_PRINTF;
+void report_text(const std::string& text);
 
 // Whether the standard output is a pipe whose reader has left.
 bool report_reader_left();
 
 // The exit status once everything is printed: a `report` that could not be
-// written is a failure too, unless its reader took what it wanted and left.
+// written is a failure too, told with the system's reason, unless its
+// reader took what it wanted and left.
 int finish(const std::string& program, const std::string& report, int status);
 
 }  // namespace command_line

@@ -31,6 +31,9 @@ class File_Set {
   // A new whole file `name` in the set's folder (a path, for a set without
   // one), to be add()ed once written.
   std::unique_ptr<Whole_File> make(const std::string& name, Whole_File::Options options = {}) const;
+  // From now on make(name) writes to the open descriptor `descriptor` as a
+  // stream, known by `path`, and makes nothing in the folder.
+  void bind_stream(const std::string& name, int descriptor, const std::string& path);
   // Takes a file whose content is complete; false, keeping its reason, when
   // it cannot be finished (the file is dropped then). Past a few files the
   // set keeps no descriptor open: a file is given its name of its own and
@@ -51,6 +54,11 @@ class File_Set {
 
  private:
   std::shared_ptr<Folder> m_folder;
+  struct Bound_Stream {
+    std::string name;
+    int descriptor = -1;
+    std::string path;
+  } m_bound;
   std::vector<std::unique_ptr<Whole_File>> m_files;
   std::string m_error;
   bool m_changed = false;

@@ -47,6 +47,9 @@ class Whole_File {
   explicit Whole_File(const std::string& path, Options options = {});
   // The same for `name` in an open folder.
   Whole_File(std::shared_ptr<Folder> folder, const std::string& name, Options options = {});
+  // Writes to a copy of the open descriptor `descriptor` as a stream, known
+  // by `path`; nothing is made or replaced.
+  Whole_File(int descriptor, const std::string& path);
   ~Whole_File();  // abandons what was not committed
   Whole_File(const Whole_File&) = delete;
   Whole_File& operator=(const Whole_File&) = delete;

@@ -270,8 +270,11 @@ void Dialog_Script::act(Dialog_Driver& driver, const Script_Action& action) {
     case Kind::open: throw Script_Error("open while a dialog is open");
     case Kind::snapshot: {
       const auto [width, height] = driver.snapshot(action.text, action.number);
-      *m_out << "snapshot " << quoted_text(win32::to_wide(action.text)) << ' ' << width << " x " << height
-             << " pixels\n";
+      // Named as the other result lines name files: control characters, and
+      // bytes that are no UTF-8, as \xNN.
+      std::string name = "\"";
+      for (char c : action.text) name += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+      *m_out << "snapshot " << win32::escaped(name + '"') << ' ' << width << " x " << height << " pixels\n";
       break;
     }
   }
