@@ -133,6 +133,19 @@ class Shared_Folder : public testing::Test {
   Plot_Setting setting;
 };
 
+// Cases between users: both must be able to run the program. A build in a
+// folder closed to others (a private checkout) skips the whole case, not
+// its other user's half.
+class Between_Users : public Shared_Folder {
+ protected:
+  void SetUp() override {
+    for (const User& user : {kFirst, kSecond}) {
+      as(user, [] {});
+      if (IsSkipped()) return;
+    }
+  }
+};
+
 struct Stand_In {
   const char* name;
   User planter;
@@ -142,7 +155,7 @@ struct Stand_In {
 
 void PrintTo(const Stand_In& s, std::ostream* out) { *out << s.name; }
 
-class Shared_Folder_Journal_Stand_Ins : public Shared_Folder, public testing::WithParamInterface<Stand_In> {};
+class Shared_Folder_Journal_Stand_Ins : public Between_Users, public testing::WithParamInterface<Stand_In> {};
 
 // Something at the name where the plotting user's runs keep their journal,
 // in a folder a group shares: read, a pipe would keep the run waiting for
@@ -195,7 +208,7 @@ struct Fixed_Name {
 
 void PrintTo(const Fixed_Name& f, std::ostream* out) { *out << f.name; }
 
-class Shared_Folder_Fixed_Journal_Names : public Shared_Folder, public testing::WithParamInterface<Fixed_Name> {};
+class Shared_Folder_Fixed_Journal_Names : public Between_Users, public testing::WithParamInterface<Fixed_Name> {};
 
 // What the user may not replace at the journal's name would fail the commit
 // after the plot: the run is refused before it, and nothing appears.
@@ -243,7 +256,7 @@ struct Left_Journal {
 
 void PrintTo(const Left_Journal& l, std::ostream* out) { *out << l.name; }
 
-class Shared_Folder_Left_Journals : public Shared_Folder, public testing::WithParamInterface<Left_Journal> {};
+class Shared_Folder_Left_Journals : public Between_Users, public testing::WithParamInterface<Left_Journal> {};
 
 // A run killed within its commit leaves its journal and staged files for
 // its user's next run. Another user's run into the folder neither reads nor
@@ -292,7 +305,7 @@ struct Drop_Box_Output {
 
 void PrintTo(const Drop_Box_Output& d, std::ostream* out) { *out << d.name; }
 
-class Shared_Folder_Drop_Boxes : public Shared_Folder, public testing::WithParamInterface<Drop_Box_Output> {};
+class Shared_Folder_Drop_Boxes : public Between_Users, public testing::WithParamInterface<Drop_Box_Output> {};
 
 // A folder its owner may write and search but not read takes new files,
 // yet could be neither locked nor flushed: the plot is refused before
@@ -418,7 +431,7 @@ struct Foreign_File {
 
 void PrintTo(const Foreign_File& f, std::ostream* out) { *out << f.name; }
 
-class Shared_Folder_Sticky_Foreign_Files : public Shared_Folder, public testing::WithParamInterface<Foreign_File> {};
+class Shared_Folder_Sticky_Foreign_Files : public Between_Users, public testing::WithParamInterface<Foreign_File> {};
 
 // In a sticky folder that is not the plotting user's, another user's file
 // may not be replaced, though anyone may write it. Found at the commit, the
@@ -487,7 +500,7 @@ struct Look_Alike {
 
 void PrintTo(const Look_Alike& l, std::ostream* out) { *out << l.name; }
 
-class Shared_Folder_Sweeps : public Shared_Folder, public testing::WithParamInterface<Look_Alike> {};
+class Shared_Folder_Sweeps : public Between_Users, public testing::WithParamInterface<Look_Alike> {};
 
 // The sweep takes only what a run of this user left long ago under a
 // temporary's exact name, with no other name: never a user's own files that
