@@ -376,17 +376,23 @@ int done(bool settings_saved) {
   return 1;
 }
 
+// Whether two descriptors lead to one file or pipe, whatever their numbers.
+bool same_file(int one, int other) {
+  struct stat a {}, b {};
+  return fstat(one, &a) == 0 && fstat(other, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // An output that names an open descriptor gets a copy of it, taken before
-// anything else is opened under a free number. Printer data on the standard
-// output have it to themselves: what the program prints there from now on
-// goes to the standard error.
+// anything else is opened under a free number. Printer data that go where
+// the standard output goes have it to themselves: what the program prints
+// there from now on goes to the standard error.
 void take_output_descriptor(Plot_Options& options) {
   const int named = output_descriptor(options.output);
   if (named < 0) return;
   const int data = fcntl(named, F_DUPFD_CLOEXEC, 3);
   if (data < 0) throw Plot_Error{"--output: " + output_shown(options.output) + ": " + std::strerror(errno)};
   options.output_descriptor = data;
-  if (named != STDOUT_FILENO) return;
+  if (!same_file(data, STDOUT_FILENO)) return;
   std::fflush(stdout);
   if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
     // Without a standard error nothing is shown, and nothing reaches the data.
@@ -413,7 +419,7 @@ int run(const Plot_Options& options, const Run_Options& run_options, const Drawi
   try {
     const VX_Smart_Pointer<VX_Error_Handler> handler(new VX_Error_Handler);
     VX_Smart_Pointer<VX_Plotter_Definition> definition = load_model(driver, handler);
-    configure(*definition, options);
+    configure(*definition, options, info ? Purpose::list : run_options.plot ? Purpose::plot : Purpose::configure);
     if (info) {
       print_model(*definition);
       return 0;
@@ -570,7 +576,9 @@ Asked read_options(int argc, char** argv, Plot_Options& options, Run_Options& ru
     } else if (value == "sample" || value == "lines") {
       drawing = value == "lines" ? Drawing(draw_line_drawing) : Drawing(draw_sample_sheet);
     } else {
-      throw usage_error("--drawing: \"" + value + "\" is neither sample nor lines");
+      const std::string near = win32::near_name(value, {"sample", "lines"});
+      throw usage_error("--drawing: \"" + value + "\" is neither sample nor lines" +
+                        (near.empty() ? "" : "; did you mean \"" + near + "\"?"));
     }
   }
   return Asked::plot;

@@ -69,18 +69,23 @@ std::string descriptor_path(const std::filesystem::path& output) {
   return output == "-" ? "/dev/stdout" : absolute_output(output).lexically_normal().string();
 }
 
-// The output name the plug-in is given: one that the wide names of its
-// platform carry unchanged, or none at all.
-std::u16string driver_output_name(const Plot_Options& options) {
-  if (output_descriptor(options.output) >= 0) return win32::to_wide(descriptor_path(options.output));
-  const std::filesystem::path output = absolute_output(options.output);
-  const std::string name = is_folder(output) ? (output / "").string() : output.string();
+// Refuses an output name that the wide names of the plug-in's platform
+// would not carry unchanged.
+void check_driver_name(const std::string& name) {
   if (!win32::is_utf8(name)) {
     throw usage_error("--output: " + name + ": not UTF-8 text, which the plotter driver's names must be");
   }
   if (name.find('\\') != std::string::npos) {
     throw usage_error("--output: " + name + ": a \"\\\" in the name, which the plotter driver takes for a folder separator");
   }
+}
+
+// The output name the plug-in is given, from the root.
+std::u16string driver_output_name(const Plot_Options& options) {
+  if (output_descriptor(options.output) >= 0) return win32::to_wide(descriptor_path(options.output));
+  const std::filesystem::path output = absolute_output(options.output);
+  const std::string name = is_folder(output) ? (output / "").string() : output.string();
+  check_driver_name(name);
   return win32::to_wide(name);
 }
 
@@ -93,7 +98,8 @@ void tell_beyond_the_dialog(const VX_Custom_Capabilities* largest, const std::st
                name.c_str(), value, most->get_value());
 }
 
-void set_items(VX_Custom_Configurations& items, const VX_Custom_Capabilities* largest, const Plot_Options& options) {
+void set_items(VX_Custom_Configurations& items, const VX_Custom_Capabilities* largest, const Plot_Options& options,
+               Purpose purpose) {
   for (const auto& [name, value] : options.items) {
     VX_Custom_Item* item = items.get(win32::to_wide(name).c_str());
     if (!item) {
@@ -105,11 +111,11 @@ void set_items(VX_Custom_Configurations& items, const VX_Custom_Capabilities* la
     const std::string option = "--item " + name;
     if (dynamic_cast<const VX_Std_Boolean_Custom_Data*>(item->get_data())) {
       const VX_Std_Boolean_Custom_Data flag(option_number(option, value, 0, 1) != 0);
-      item->set_data(&flag);
+      if (purpose != Purpose::list) item->set_data(&flag);
     } else {
       const VX_Std_Long_Custom_Data data(option_number(option, value, INT32_MIN, INT32_MAX));
-      tell_beyond_the_dialog(largest, name, data.get_value());
-      item->set_data(&data);
+      if (purpose == Purpose::plot) tell_beyond_the_dialog(largest, name, data.get_value());
+      if (purpose != Purpose::list) item->set_data(&data);
     }
   }
 }
@@ -123,15 +129,37 @@ void check_writable(const std::shared_ptr<file_commit::Folder>& folder, const st
   if (!refusal.empty()) throw Plot_Error{std::string("the ") + what + " cannot be written: " + refusal};
 }
 
+// Whether `folder` lies in /proc or /dev, whose names stand for processes,
+// descriptors and devices: no file or folder of a plot is made there. A
+// memory file system mounted in /dev/shm is an ordinary folder; something
+// there that is no folder is told as such when the folder is made.
+bool system_folder(const std::filesystem::path& folder) {
+  const auto within = [](const std::string& path, const std::string& top) {
+    return path == top || path.rfind(top + "/", 0) == 0;
+  };
+  std::error_code unknown;
+  if (std::filesystem::exists(folder, unknown) && !std::filesystem::is_directory(folder, unknown)) return false;
+  for (const std::filesystem::path& path : {folder.lexically_normal(), std::filesystem::weakly_canonical(folder, unknown)}) {
+    const std::string text = path.string();
+    if (within(text, "/proc") || (within(text, "/dev") && !within(text, "/dev/shm"))) return true;
+  }
+  return false;
+}
+
 // The output folder, made where missing and opened once. An open
 // descriptor has none: a folder that takes no file stands in for it, so
 // that nothing is made anywhere.
 std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, bool descriptor,
-                                                   file_commit::Made_Folders& made) {
+                                                   file_commit::Stream stream, file_commit::Made_Folders& made) {
   if (descriptor) {
     const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (root < 0) throw Plot_Error{std::string("--output: /: ") + std::strerror(errno)};
     return std::make_shared<file_commit::Folder>(root, "/");
+  }
+  if (stream == file_commit::Stream::none && system_folder(names.folder)) {
+    const std::filesystem::path& named = names.to_folder ? names.folder : names.printer_data;
+    throw Plot_Error{"--output: " + named.string() +
+                     ": no device, pipe or open descriptor of this program, and no file is made in /dev or /proc"};
   }
   std::string reason;
   if (!made.make(names.folder.string(), reason)) {
@@ -158,23 +186,25 @@ std::filesystem::path capability_file(const Plotter_Driver& driver) {
 }
 
 // What the host finds wrong with a capability file that the definition
-// refused without naming it; empty when the definition's own words say it.
+// refused without naming it: after the file's name, what is wrong with it;
+// empty when the definition's own words say it.
 std::string capability_file_fault(const std::filesystem::path& file) {
   std::error_code unknown;
-  if (!std::filesystem::exists(file, unknown)) return "is missing";
-  if (!std::filesystem::is_regular_file(file, unknown)) return "is not a regular file";
-  if (std::filesystem::file_size(file, unknown) == 0) return "is empty";
+  const std::string named = "the capability file " + file.string();
+  if (!std::filesystem::exists(file, unknown)) return named + " is missing";
+  if (!std::filesystem::is_regular_file(file, unknown)) return named + " is not a regular file";
+  if (std::filesystem::file_size(file, unknown) == 0) return named + " is empty";
   PM_Object content(nullptr);
   try {
     content.load(win32::to_wide(file.string()).c_str(), PM_File_Type_Capabilities, u"\\");
   } catch (VX_Exception* error) {
-    delete error;  // its text names the file and the line
-    return "";
+    const std::unique_ptr<VX_Exception> owned(error);
+    return "the capability file " + utf8(error->second_text());  // the loader's words: its path, then the line or the system's reason
   }
   // The definition takes the first entry under the directory as the printer.
   const std::unique_ptr<PM_Iterator> nodes(content.newIterator(u"\\DPIA_directory", 1));
   int type = 0;
-  if (!nodes || !nodes->nextNode(type) || type != PM_Node_Type_Node) return "has no printer node";
+  if (!nodes || !nodes->nextNode(type) || type != PM_Node_Type_Node) return named + " has no printer node";
   return "";
 }
 
@@ -205,7 +235,7 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
     } catch (const VX_Exception& error) {
       const std::string fault = capability_file_fault(file);
       if (fault.empty()) throw;
-      throw Plot_Error{describe(error) + ": the capability file " + file.string() + " " + fault};
+      throw Plot_Error{describe(error) + ": " + fault};
     }
   };
   VX_Smart_Pointer<VX_Plotter_Definition> definition(create_definition());
@@ -221,7 +251,7 @@ VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
   return definition;
 }
 
-void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
+void configure(VX_Plotter_Definition& definition, const Plot_Options& options, Purpose purpose) {
   if (options.output.empty()) throw usage_error("--output: an empty name names no folder or file");
   const auto capabilities = definition.get_plotter_capabilities();
   const auto configuration = definition.get_plotter_configuration();
@@ -261,10 +291,15 @@ void configure(VX_Plotter_Definition& definition, const Plot_Options& options) {
   selection->set_current_settings({entry->get_depth(), *entry->get_resolution(resolution)});
   const auto items = configuration->get_custom_configuration();
   if (!items && !options.items.empty()) throw usage_error("--item: the model has no custom items");
-  if (items) set_items(*items, capabilities->get_custom_capabilities().get(), options);
+  if (items) set_items(*items, capabilities->get_custom_capabilities().get(), options, purpose);
 
   VX_Planora_Shoebox product;
-  product.set_output_name(driver_output_name(options).c_str());
+  // A run that sends nothing needs no working folder to name its output from the root.
+  if (purpose == Purpose::plot) {
+    product.set_output_name(driver_output_name(options).c_str());
+  } else {
+    check_driver_name(options.output.string());
+  }
   VX_Shoebox shoebox;
   shoebox.set_product_shoebox(&product);
   definition.set_shoebox(&shoebox);
@@ -311,7 +346,7 @@ Plot_Output::Plot_Output(const Plot_Options& options)
       m_descriptor(output_descriptor(options.output) >= 0),
       m_stream(m_names.to_folder || m_descriptor ? file_commit::Stream::none
                                                  : file_commit::stream_at(nullptr, m_names.printer_data.string())),
-      m_files(output_folder(m_names, m_descriptor, m_made)) {
+      m_files(output_folder(m_names, m_descriptor, m_stream, m_made)) {
   if (m_descriptor) {
     bind_descriptor(options);
     return;

@@ -92,8 +92,12 @@ using Drawing = std::function<void(VX_Plotter_Device_Data& device)>;
 // The definition of the driver's model with its capabilities loaded.
 VX_Smart_Pointer<VX_Plotter_Definition> load_model(const Plotter_Driver& driver,
                                                    const VX_Smart_Pointer<VX_Error_Handler>& handler);
+// What the options are checked for: a listing of the model (--info) uses
+// none of them, a run that stops before the plot (--no-plot) takes them
+// into the configuration, a plot into its shoebox too.
+enum class Purpose { list, configure, plot };
 // Applies the options to the definition's configuration and shoebox.
-void configure(VX_Plotter_Definition& definition, const Plot_Options& options);
+void configure(VX_Plotter_Definition& definition, const Plot_Options& options, Purpose purpose);
 // Runs one picture through a new device, told to the progress object, when
 // there is one, as it goes. The printer data go into the output's files,
 // for the caller to put under their names with the pictures.

@@ -133,7 +133,7 @@ class End_To_End : public testing::Test {
   Output_Names run(Plot_Options options, const Drawing& draw = draw_boxes) {
     if (options.output == "out") options.output = dir_.path() / "port";
     VX_Smart_Pointer<VX_Plotter_Definition> definition = load_model(*driver_, handler_);
-    configure(*definition, options);
+    configure(*definition, options, Purpose::plot);
     Plot_Output output(options);
     plot(*driver_, handler_, *definition, options, draw, nullptr, output);
     EXPECT_TRUE(output.files().commit()) << output.files().error();

@@ -447,9 +447,11 @@ TEST_F(File_Set_Test, AFolderASetCannotGoIntoIsToldBeforehand) {
     std::string error;
     const auto folder = file_commit::Folder::open(drop.string(), error);
     ASSERT_TRUE(folder) << error;
-    EXPECT_EQ(drop.string() + ": the folder may not be read, so it cannot be locked", file_commit::set_refusal(*folder));
+    EXPECT_EQ(drop.string() + ": the folder may not be read, so it cannot be locked: Permission denied",
+              file_commit::set_refusal(*folder));
     file_commit::Whole_File file(folder, "printer-port.prn");
-    EXPECT_EQ(drop.string() + ": the folder may not be read, so a new file in it could be neither locked nor flushed to disk",
+    EXPECT_EQ(drop.string() + ": the folder may not be read, so a new file in it could be neither locked nor flushed to disk: "
+                              "Permission denied",
               file.error());
   });
   EXPECT_TRUE(fs::is_empty(drop));

@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "did you mean \"A4_Roll_Paper_Portrait\"?"},
         Refused_Plot{"OptionInUpperCase", "--MEDIA A4_Roll_Paper_Portrait", "did you mean \"--media\"?"},
         Refused_Plot{"NoValue", "--media", "--media needs a value"},
-        Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines"},
+        Refused_Plot{"UnknownDrawing", "--drawing circle", "--drawing: \"circle\" is neither sample nor lines\n"},
+        Refused_Plot{"DrawingOneLetterOff", "--drawing line",
+                     "--drawing: \"line\" is neither sample nor lines; did you mean \"lines\"?\n"},
         Refused_Plot{"ItemWithoutAValue", "--item Foo", "--item: \"Foo\" is not NAME=VALUE"},
         Refused_Plot{"ItemWithoutAName", "--item =1", "--item: \"=1\" is not NAME=VALUE"},
         Refused_Plot{"UnknownLanguage", "--language English",
@@ -193,6 +195,38 @@ TEST(Host_Program, InfoListsWhatTheOptionsMayName) {
         "\n  FeedOffset_720                   Long     default 0, largest 70\n",
         "\n  PaperThick_360                   Long     default 1, largest 15\n"}) {
     EXPECT_NE(std::string::npos, result.out.find(line)) << line;
+  }
+}
+
+// What --info lists is the capability file's, whatever the options set;
+// nothing is passed on, so nothing is told of what a plot would pass on.
+TEST(Host_Program, InfoShowsTheCapabilityFilesValuesNotTheOptions) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const Command_Result plain = setting.plot("--info");
+  ASSERT_EQ(0, plain.status) << plain.err;
+  const Command_Result with_items = setting.plot("--info --item Device_ID=5 --item RASTER_ChangeColor=1");
+  EXPECT_EQ(0, with_items.status) << with_items.err;
+  EXPECT_EQ("", with_items.err);
+  EXPECT_EQ(plain.out, with_items.out);
+}
+
+// A run that writes nothing needs no working folder, even one whose folder
+// is gone: its output is never named from the root.
+TEST(Host_Program, RunsThatWriteNothingNeedNoWorkingFolder) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const auto script = setting.dir.write("show.txt", "ok\n");
+  const std::filesystem::path gone = setting.dir.path() / "gone";
+  for (const std::string& options :
+       std::vector<std::string>{"--info", "--no-plot", "--configure " + quoted(script.string()) + " --no-plot"}) {
+    std::filesystem::create_directory(gone);
+    const std::string program = quoted((StagedPlugin::stage() / "nivra-plot").string());
+    const Command_Result result =
+        run_command("cd " + quoted(gone.string()) + " && rmdir " + quoted(gone.string()) + " && " + program +
+                    " --plugin " + quoted(setting.staged.plugin().string()) + " " + options);
+    EXPECT_EQ(0, result.status) << options << ": " << result.err;
+    EXPECT_EQ("", result.err) << options;
   }
 }
 
@@ -437,6 +471,24 @@ TEST(Host_Program, AnOutputFolderTheUserMayNotWriteIsNamedWithTheReason) {
               result.err);
   });
   std::filesystem::permissions(setting.out(), std::filesystem::perms(0755));
+}
+
+// A capability file the user may not read is named with the system's reason.
+TEST(Host_Program, AnUnreadableCapabilityFileIsNamedWithTheReason) {
+  Setting setting;
+  setting.edit_capability_file("", "");
+  const std::filesystem::path file = setting.staged.folder() / "en" / StagedPlugin::capability_file_name();
+  unprivileged::give(setting.dir.path());
+  unprivileged::give(setting.staged.folder().parent_path());
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  unprivileged::run_program(StagedPlugin::stage() / "nivra-plot", [&] {
+    const Command_Result result = setting.plot("--no-plot");
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("nivra-plot: INTERNAL ERROR - Driver initialization failure (DRC File, in "
+              "VX_RASTER_Plotter_Definition::initMetaCaps): the capability file " +
+                  file.string() + ": cannot be opened: Permission denied\n",
+              result.err);
+  });
 }
 
 // Nothing here asks for the test record of progress calls: a normal run's polls are not kept.

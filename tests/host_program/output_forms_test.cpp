@@ -47,9 +47,10 @@ class Output_Forms : public testing::Test {
     EXPECT_EQ(0, plot.status) << plot.err;
     file_route_ = file_text(setting_.out() / "printer-port.prn");
   }
-  // The host program on the staged plug-in, run in a folder of its own.
+  // The host program on the staged plug-in, run in a folder of its own
+  // as the shell itself, so that $$ is its process id.
   std::string plot_in(const std::filesystem::path& folder, const std::string& options) const {
-    return "cd " + quoted(folder.string()) + " && " + program("nivra-plot") + " --plugin " +
+    return "cd " + quoted(folder.string()) + " && exec " + program("nivra-plot") + " --plugin " +
            quoted(setting_.staged.plugin().string()) + " " + options;
   }
 
@@ -60,7 +61,7 @@ class Output_Forms : public testing::Test {
 struct Descriptor_Form {
   const char* name;
   const char* output;
-  const char* redirect;  // where the shell sends that descriptor
+  const char* redirect;  // where the shell sends that descriptor: "@" is the data's file
 };
 
 void PrintTo(const Descriptor_Form& form, std::ostream* out) { *out << form.name; }
@@ -75,7 +76,7 @@ TEST_P(Descriptor_Forms, WriteTheDataToTheOpenDescriptor) {
   const ino_t inode = inode_of(data);
   const std::set<std::string> devices = names_in("/dev");
   const Command_Result result =
-      run_command(plot_in(here.path(), std::string("--output ") + GetParam().output + " " + GetParam().redirect + "data.bin"));
+      run_command(plot_in(here.path(), std::string("--output ") + GetParam().output + " " + placed(GetParam().redirect, "data.bin")));
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_TRUE(file_text(data) == file_route_) << "the data differ from the file route's";
   EXPECT_EQ(inode, inode_of(data)) << "the file the shell opened was replaced";
@@ -85,11 +86,14 @@ TEST_P(Descriptor_Forms, WriteTheDataToTheOpenDescriptor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Descriptor_Forms,
-                         testing::Values(Descriptor_Form{"Dash", "-", ">"},
-                                         Descriptor_Form{"DevStdout", "/dev/stdout", ">"},
-                                         Descriptor_Form{"DevFd", "/dev/fd/1", ">"},
-                                         Descriptor_Form{"ProcSelfFd", "/proc/self/fd/1", ">"},
-                                         Descriptor_Form{"AnotherDescriptor", "/dev/fd/3", "3>"}),
+                         testing::Values(Descriptor_Form{"Dash", "-", ">@"},
+                                         Descriptor_Form{"DevStdout", "/dev/stdout", ">@"},
+                                         Descriptor_Form{"DevFd", "/dev/fd/1", ">@"},
+                                         Descriptor_Form{"ProcSelfFd", "/proc/self/fd/1", ">@"},
+                                         Descriptor_Form{"ProcThreadSelfFd", "/proc/thread-self/fd/1", ">@"},
+                                         Descriptor_Form{"ProcOwnPidFd", "/proc/$$/fd/1", ">@"},
+                                         Descriptor_Form{"AnotherDescriptor", "/dev/fd/3", "3>@"},
+                                         Descriptor_Form{"AnotherNumberOfTheStandardOutput", "/dev/fd/3", ">@ 3>&1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Through a pipe into the decoder, the summary is that of the file route;
@@ -106,6 +110,31 @@ TEST_F(Output_Forms, APipeIntoTheDecoderGivesTheFileRoutesSummary) {
     EXPECT_NE(std::string::npos, piped.err.find("printer data: standard output (an open descriptor")) << piped.err;
   }
   EXPECT_EQ(std::set<std::string>{}, names_in(here.path()));
+}
+
+// Another process's descriptor of a file, and a name in /dev that is no
+// descriptor, are refused: no file is made in /proc or /dev for them.
+TEST_F(Output_Forms, NamesInProcOrDevThatAreNoDescriptorOfTheProgramAreRefused) {
+  const TempDir here;
+  const std::string refused = ": no device, pipe or open descriptor of this program, and no file is made in /dev or /proc\n";
+  // The shell's own descriptor 1, which is a file while the command runs.
+  const Command_Result shells = run_command("cd " + quoted(here.path().string()) + " && " + program("nivra-plot") +
+                                            " --plugin " + quoted(setting_.staged.plugin().string()) +
+                                            " --output /proc/$$/fd/1 2>&1");
+  EXPECT_EQ(1, shells.status) << shells.out;
+  EXPECT_EQ(0u, shells.out.rfind("nivra-plot: --output: /proc/", 0)) << shells.out;
+  EXPECT_NE(std::string::npos, shells.out.find("/fd/1" + refused)) << shells.out;
+  const Command_Result zero = run_command(plot_in(here.path(), "--output /dev/fd/01"));
+  EXPECT_EQ(1, zero.status) << zero.err;
+  EXPECT_EQ("nivra-plot: --output: /dev/fd/01" + refused, zero.err);
+  EXPECT_EQ(std::set<std::string>{}, names_in(here.path()));
+  // A memory file system in /dev/shm is an ordinary folder.
+  std::string shared = "/dev/shm/nivra-test-XXXXXX";
+  if (!std::filesystem::is_directory("/dev/shm") || !mkdtemp(shared.data())) GTEST_SKIP() << "no /dev/shm";
+  const Command_Result in_shm = run_command(plot_in(here.path(), "--output " + shared + "/a.prn"));
+  EXPECT_EQ(0, in_shm.status) << in_shm.err;
+  EXPECT_EQ((std::set<std::string>{"a-1-1.png", "a.prn", "a.txt"}), names_in(shared));
+  std::filesystem::remove_all(shared);
 }
 
 // An ordinary user's standard output is no link of another user's to refuse.

@@ -283,7 +283,7 @@ TEST_F(Property_File, UnreadableFilesAndBadArgumentsThrow) {
     int message;
     std::string text;
   } cases[] = {
-      {missing, 5, u"\\", PM_Message_Not_Read, narrow(missing) + ": cannot be opened"},
+      {missing, 5, u"\\", PM_Message_Not_Read, narrow(missing) + ": cannot be opened: No such file or directory"},
       {folder, 5, u"\\", PM_Message_Not_Read, narrow(folder) + ": cannot be read"},
       {good, 4, u"\\", PM_Message_Bad_Argument, narrow(good) + ": file type 4 not supported"},
       {good, 5, u"", PM_Message_Bad_Argument, narrow(good) + ": the key separator must be one character"},

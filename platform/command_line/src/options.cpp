@@ -80,7 +80,10 @@ std::optional<int> named_descriptor(const std::string& name) {
   if (path == "/dev/stdin") return 0;
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
-  for (const std::string folder : {"/dev/fd/", "/proc/self/fd/"}) {
+  // The program's own descriptors, under each name /proc gives the process.
+  const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                    std::string("/proc/thread-self/fd/"), own}) {
     if (path.rfind(folder, 0) == 0) return descriptor_number(path.substr(folder.size()));
   }
   return std::nullopt;

@@ -133,7 +133,7 @@ Folder::Lock::Lock(const Folder& folder, Wait wait) {
   const int fd = folder.descriptor();
   const auto failed = [&](const std::string& reason) { m_failure = folder.path() + ": " + reason; };
   if (!folder.readable()) {
-    failed("the folder may not be read, so it cannot be locked");
+    failed(std::string("the folder may not be read, so it cannot be locked: ") + std::strerror(EACCES));
     return;
   }
   const long wait_ms = wait == Wait::bounded ? detail::lock_wait_ms() : 0;

@@ -283,7 +283,7 @@ void Whole_File::open() {
   }
   if (!m_place.folder->readable()) {
     fail(EACCES, m_place.folder->path() + ": the folder may not be read, so a new file in it could be neither "
-                                           "locked nor flushed to disk");
+                                           "locked nor flushed to disk: " + std::strerror(EACCES));
   } else if (no_new_file(refused)) {
     fail(refused, m_place.folder->path() + ": the folder takes no new file: " + std::strerror(refused));
   } else {

@@ -1,6 +1,7 @@
 #include "nivra/property_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -64,8 +65,12 @@ void PM_Object::load(LPCWSTR path, int file_type, LPCWSTR separator) {
     throw_load_error(PM_Message_Bad_Argument, file + u": the key separator must be one character");
   }
 
+  errno = 0;
   std::ifstream in(win32::native_path(path), std::ios::binary);
-  if (!in) throw_load_error(PM_Message_Not_Read, file + u": cannot be opened");
+  if (!in) {
+    const std::u16string reason = errno != 0 ? u": " + win32::to_wide(std::strerror(errno)) : u"";
+    throw_load_error(PM_Message_Not_Read, file + u": cannot be opened" + reason);
+  }
   std::string content;
   char block[64 * 1024];
   while (in.read(block, sizeof block) || in.gcount() > 0) {

@@ -52,7 +52,8 @@ std::string unknown_option(const std::string& program, const std::string& word, 
                            std::size_t valued);
 
 // The open descriptor that a file name stands for: /dev/stdin, /dev/stdout,
-// /dev/stderr, /dev/fd/N, /proc/self/fd/N; nothing for any other name.
+// /dev/stderr, /dev/fd/N, and /proc/self/fd/N with /proc's other names of
+// this process (thread-self, its pid); nothing for any other name.
 std::optional<int> named_descriptor(const std::string& name);
 
 // Print to the standard output as printf and fputs do, keeping the system's
