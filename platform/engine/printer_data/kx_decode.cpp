@@ -85,9 +85,12 @@ std::string picture_path(const std::string& prefix, std::size_t job, std::size_t
   return prefix.back() == '/' ? prefix + "page-" + numbers : prefix + "-" + numbers;
 }
 
+// The input as the error lines name it.
+std::string input_name(const std::string& operand) { return operand == "-" ? "standard input" : operand; }
+
 int decode_file(const std::vector<std::string>& operands) {
   const std::optional<int> descriptor = input_descriptor(operands[0]);
-  const std::string input = operands[0] == "-" ? "standard input" : operands[0];
+  const std::string input = input_name(operands[0]);
   printer_data::Read_Data data;
   const std::string problem =
       descriptor ? printer_data::read_descriptor(*descriptor, kLargestStream, data) : read_file(input.c_str(), data);
@@ -176,7 +179,7 @@ int main(int argc, char** argv) {
   try {
     return decode_file(operands);
   } catch (const std::bad_alloc&) {
-    tell(operands[0] + ": not enough memory to decode it");
+    tell(input_name(operands[0]) + ": not enough memory to decode it");
     return 1;
   }
 }

@@ -70,7 +70,7 @@ std::string read_descriptor(int fd, std::size_t pipe_limit, Read_Data& read_data
   const auto bytes = std::make_shared<Mapped_Bytes>();
   // A file is read in one go, with a byte to spare to meet its end; a pipe
   // is given room as it fills, and one byte past the limit tells it is passed.
-  bytes->reserve(file ? static_cast<std::size_t>(status.st_size) + 1 : std::min(kFirstRoom, pipe_limit + 1));
+  bytes->reserve(file ? static_cast<std::size_t>(status.st_size) + 1 : kFirstRoom);
   const std::string too_much = "more than " + amount(pipe_limit) +
                                " of printer data from a pipe; write them to a file and decode that";
   std::size_t size = 0;
