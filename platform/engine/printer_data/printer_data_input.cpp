@@ -47,6 +47,7 @@ class Mapped_Bytes {
 // What a pipe's first read is given room for: a default pipe buffer.
 constexpr std::size_t kFirstRoom = std::size_t(1) << 16;
 
+// A limit as the refusal tells it: in GiB when whole ones.
 std::string amount(std::size_t bytes) {
   constexpr std::size_t kGiB = std::size_t(1) << 30;
   return bytes % kGiB == 0 ? std::to_string(bytes / kGiB) + " GiB" : std::to_string(bytes) + " bytes";
