@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <fstream>
 
 #include "command.h"
+#include "failing_calls.h"
 #include "leftovers.h"
 #include "printer_data.h"
 #include "temp_dir.h"
@@ -630,9 +634,18 @@ TEST(Decode_Command, AReportWhoseReaderLeftEndsQuietly) {
   }
 }
 
+// A page of noise, each dot a run of its own: at the default side its
+// picture (about 3 kB) is written by the final flush alone.
+Bytes noisy_page(int side = 32) {
+  const Bytes pixels = lines(side, side, [](int x, int y, int c) {
+    return std::uint8_t(((std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ std::uint32_t(c) * 83492791u) *
+                         2654435761u) >> 24);
+  });
+  return ended(concat({kOpenPage, printer_data::band({0, 0, side, side}, pixels.data(), side * 4)}));
+}
+
 // The standard input is read to its end, from a pipe as from a file, and
-// named as such; a pipe gives at most 1 GiB, and a terminal or a device is
-// not read.
+// named as such; a terminal or a device is not read.
 TEST(Decode_Command, TheStandardInputIsReadFromAPipe) {
   const TempDir dir;
   const Bytes stream = ended(concat({kOpenPage, kWholeBand}));
@@ -647,7 +660,6 @@ TEST(Decode_Command, TheStandardInputIsReadFromAPipe) {
     EXPECT_EQ(from_file.out, redirected.out) << input;
   }
   const std::pair<std::string, std::string> refused[] = {
-      {"head -c 1073741825 /dev/zero | ", "more than 1 GiB of printer data from a pipe; write them to a file and decode that"},
       {"head -c 12 /dev/zero | ", "not printer data: byte 0 starts no part of it"},
       {"</dev/null ", "not a regular file or a pipe"},
       {"<&- ", "Bad file descriptor"},
@@ -657,6 +669,181 @@ TEST(Decode_Command, TheStandardInputIsReadFromAPipe) {
     EXPECT_EQ(1, result.status) << input;
     EXPECT_EQ("kx-decode: standard input: " + told + "\n", result.err);
   }
+}
+
+// A first part's header: its tag and a payload length, without the payload.
+Bytes part_header(const char* tag, std::uint32_t length) {
+  Bytes header(tag, tag + 4);
+  for (int i = 0; i < 4; ++i) header.push_back(std::uint8_t(length >> (8 * i)));
+  return header;
+}
+
+// A pipe gives at most 1 GiB: a first part whose header already carries the
+// stream past it is refused from the header alone; one that ends right at
+// the bound is read on, and here cut short.
+TEST(Decode_Command, APipeWhoseFirstPartPassesOneGiBIsRefusedAtOnce) {
+  constexpr std::uint32_t kGiB = std::uint32_t(1) << 30;
+  const std::pair<std::uint32_t, std::string> cases[] = {
+      {kGiB - 8 + 1, "more than 1 GiB of printer data from a pipe; write them to a file and decode that"},
+      {kGiB - 8, "printer data, byte 0: part KXJB is cut short"},
+  };
+  const TempDir dir;
+  for (const auto& [length, told] : cases) {
+    const Bytes header = part_header(printer_data::kJobStart, length);
+    const auto data = dir.write("header.prn", std::string(header.begin(), header.end()));
+    const Command_Result result = run_command("cat " + quoted(data.string()) + " | timeout 120 " + decoder() + " -");
+    EXPECT_EQ(1, result.status) << length;
+    EXPECT_EQ("kx-decode: standard input: " + told + "\n", result.err) << length;
+  }
+}
+
+// A pipe whose other end a child process writes `bytes` into: once, or over
+// and over until the pipe's reader leaves.
+class Pipe_Writer {
+ public:
+  Pipe_Writer(const Bytes& bytes, bool endless) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    m_child = fork();
+    if (m_child == 0) {
+      close(ends[0]);
+      do {
+        for (std::size_t done = 0; done < bytes.size();) {
+          const ssize_t wrote = write(ends[1], bytes.data() + done, bytes.size() - done);
+          if (wrote <= 0) _exit(1);
+          done += std::size_t(wrote);
+        }
+      } while (endless);
+      _exit(0);
+    }
+    close(ends[1]);
+    m_read = ends[0];
+  }
+  ~Pipe_Writer() {
+    close(m_read);  // a writer still writing ends at SIGPIPE
+    if (m_child > 0) waitpid(m_child, nullptr, 0);
+  }
+  Pipe_Writer(const Pipe_Writer&) = delete;
+  Pipe_Writer& operator=(const Pipe_Writer&) = delete;
+
+  int fd() const { return m_read; }
+  // Whether the writer is still there: an endless one only leaves with the reader.
+  bool writing() const { return m_child > 0 && waitpid(m_child, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t m_child = -1;
+  int m_read = -1;
+};
+
+// Zeros are no printer data, told as soon as they start: a writer that never
+// ends is still writing when the answer comes.
+TEST(Decode_Command, APipeOfNoPrinterDataIsRefusedAsItStarts) {
+  const Pipe_Writer zeros(Bytes(1 << 16, 0), true);
+  ASSERT_GE(zeros.fd(), 0);
+  const Command_Result result = run_command("timeout 120 " + decoder() + " - <&" + std::to_string(zeros.fd()));
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("kx-decode: standard input: not printer data: byte 0 starts no part of it\n", result.err);
+  EXPECT_TRUE(zeros.writing());
+}
+
+// Out of memory while a pipe is read is one line, not a crash.
+TEST(Decode_Command, APipeThatMemoryCannotHoldIsToldInOneLine) {
+  const TempDir dir;
+  const Bytes stream = noisy_page(160);
+  ASSERT_GT(stream.size(), std::size_t(1) << 16) << "more than a pipe's first read";
+  const auto data = dir.write("data.prn", std::string(stream.begin(), stream.end()));
+  unprivileged::run_in_child([] { return failing_calls::install({{SYS_mremap, ENOMEM}}); },
+                             [&] {
+                               const Command_Result result =
+                                   run_command("cat " + quoted(data.string()) + " | timeout 120 " + decoder() + " -");
+                               EXPECT_EQ(1, result.status);
+                               EXPECT_EQ("kx-decode: standard input: not enough memory to decode it\n", result.err);
+                             },
+                             "the system takes no filter of system calls");
+}
+
+struct Pipe_Read {
+  const char* name;
+  Bytes bytes;
+  bool endless;           // written over and over
+  std::size_t limit;
+  std::string problem;    // of the reading, "" when read
+  std::string decoded;    // the decoder's error for what was read, "" when it decodes
+};
+
+void PrintTo(const Pipe_Read& value, std::ostream* out) { *out << value.name; }
+
+class Pipe_Reads : public testing::TestWithParam<Pipe_Read> {};
+
+// A pipe is read up to the limit and no further than its start shows it
+// need be; the bytes read decode where they lie.
+TEST_P(Pipe_Reads, StopAtTheLimitOrTheStart) {
+  const Pipe_Read& read = GetParam();
+  const Pipe_Writer writer(read.bytes, read.endless);
+  ASSERT_GE(writer.fd(), 0);
+  printer_data::Read_Data data;
+  EXPECT_EQ(read.problem, printer_data::read_descriptor(writer.fd(), read.limit, data));
+  if (!read.problem.empty()) return;
+  printer_data::Stream decoded;
+  std::string error;
+  EXPECT_EQ(read.decoded.empty(), printer_data::decode(data.owner, data.data, data.size, decoded, error));
+  EXPECT_EQ(read.decoded, error);
+  if (read.decoded.empty()) EXPECT_EQ(read.bytes, Bytes(data.data, data.data + data.size));
+}
+
+std::string too_much(std::size_t limit) {
+  return "more than " + std::to_string(limit) + " bytes of printer data from a pipe; write them to a file and decode that";
+}
+
+const Bytes kLargeStream = noisy_page(160);
+
+// A whole stream of `size` bytes, more than a pipe's first read: the large
+// page and a job whose setting fills up the rest.
+Bytes stream_of(std::size_t size) {
+  const std::size_t filled = kLargeStream.size() + printer_data::job_start({{"p", ""}}).size() + printer_data::job_end().size();
+  return concat({kLargeStream, printer_data::job_start({{"p", std::string(size - filled, 'x')}}), printer_data::job_end()});
+}
+
+// On a page's edge, where the room that a pipe is read into may end.
+constexpr std::size_t kPagedLimit = std::size_t(1) << 17;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pipe_Reads,
+    testing::Values(
+        Pipe_Read{"AStreamUpToTheLimit", stream_of(kPagedLimit), false, kPagedLimit, "", ""},
+        Pipe_Read{"AStreamOneBytePastTheLimit", stream_of(kPagedLimit + 1), false, kPagedLimit, too_much(kPagedLimit), ""},
+        Pipe_Read{"AStreamOneBytePastALimitOffThePages", kLargeStream, false, kLargeStream.size() - 1,
+                  too_much(kLargeStream.size() - 1), ""},
+        Pipe_Read{"AFirstPartUpToTheLimit", part_header(printer_data::kBand, 1000 - 8), false, 1000, "",
+                  "printer data, byte 0: part KXBD is cut short"},
+        Pipe_Read{"AFirstPartOneBytePastTheLimit", part_header(printer_data::kBand, 1000 - 8 + 1), false, 1000,
+                  too_much(1000), ""},
+        Pipe_Read{"EndlessZeros", Bytes(1 << 16, 0), true, std::size_t(1) << 20, "",
+                  "not printer data: byte 0 starts no part of it"}),
+    [](const testing::TestParamInfo<Pipe_Read>& info) { return std::string(info.param.name); });
+
+// A regular file is read whole, whatever a pipe's limit.
+TEST(Pipe_Reads, AFileIsReadWholePastThePipesLimit) {
+  const TempDir dir;
+  const auto path = dir.write("data.prn", std::string(kLargeStream.begin(), kLargeStream.end()));
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  printer_data::Read_Data data;
+  EXPECT_EQ("", printer_data::read_descriptor(file, 1, data));
+  close(file);
+  EXPECT_EQ(kLargeStream, Bytes(data.data, data.data + data.size));
+}
+
+// Memory that runs out while a pipe's bytes grow is told as such.
+TEST(Pipe_Reads, MemoryThatRunsOutIsThrown) {
+  unprivileged::run_in_child([] { return failing_calls::install({{SYS_mremap, ENOMEM}}); },
+                             [] {
+                               const Pipe_Writer writer(kLargeStream, false);
+                               printer_data::Read_Data data;
+                               EXPECT_THROW(printer_data::read_descriptor(writer.fd(), kLargeStream.size(), data),
+                                            std::bad_alloc);
+                             },
+                             "the system takes no filter of system calls");
 }
 
 // What cannot be written is one line naming it and why.
@@ -669,15 +856,6 @@ TEST(Decode_Command, APictureOrSummaryThatCannotBeWrittenIsNamed) {
   const Command_Result picture = run_command(decode + " " + quoted(missing.string()));
   EXPECT_EQ(1, picture.status);
   EXPECT_EQ("kx-decode: " + missing.string() + "-1-1.png: No such file or directory\n", picture.err);
-}
-
-// A page of noise whose picture (about 3 kB) is written by the final flush alone.
-Bytes noisy_page() {
-  const Bytes pixels = lines(32, 32, [](int x, int y, int c) {
-    return std::uint8_t(((std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ std::uint32_t(c) * 83492791u) *
-                         2654435761u) >> 24);
-  });
-  return ended(concat({kOpenPage, printer_data::band({0, 0, 32, 32}, pixels.data(), 32 * 4)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

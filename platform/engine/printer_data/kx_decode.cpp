@@ -1,7 +1,6 @@
 // Turns a printer-data file back into one PNG picture per page and prints a
 // short summary of what it holds.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,33 +53,6 @@ void tell(const std::string& line) { std::fprintf(stderr, "kx-decode: %s\n", win
 // Printer data from a pipe are held in memory whole; more is refused.
 constexpr std::size_t kLargestStream = std::size_t(1) << 30;
 
-// What an open descriptor gives up to its end: a regular file whole, a pipe
-// up to the bound; else why not. A terminal or a device is not read: it
-// may give endless data, or none and never end.
-std::string read_descriptor(int fd, std::vector<std::uint8_t>& data) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) return std::strerror(errno);
-  if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
-  const bool file = S_ISREG(status.st_mode);
-  if (!file && !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) return "not a regular file or a pipe";
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return "";
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLIN, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    if (got < 0) return std::strerror(errno);
-    if (!file && data.size() + static_cast<std::size_t>(got) > kLargestStream) {
-      return "more than 1 GiB of printer data from a pipe; write them to a file and decode that";
-    }
-    data.insert(data.end(), buffer, buffer + got);
-  }
-}
-
 // The open descriptor that an operand names: "-" or /dev/stdin for the
 // standard input, /dev/fd/N for others.
 std::optional<int> input_descriptor(const std::string& operand) {
@@ -90,7 +62,7 @@ std::optional<int> input_descriptor(const std::string& operand) {
 
 // The whole file, else why not. Only a regular file is opened: a device may
 // give endless data, a pipe none and never end.
-std::string read_file(const char* path, std::vector<std::uint8_t>& data) {
+std::string read_file(const char* path, printer_data::Read_Data& data) {
   struct stat status {};
   if (stat(path, &status) != 0) return std::strerror(errno);
   if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
@@ -98,14 +70,10 @@ std::string read_file(const char* path, std::vector<std::uint8_t>& data) {
   const int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return std::strerror(errno);
   std::string problem;
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) problem = "not a regular file";  // swapped meanwhile
-  std::uint8_t buffer[1 << 16];
-  while (problem.empty()) {
-    const ssize_t got = read(file, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) problem = std::strerror(errno);
-    if (got > 0) data.insert(data.end(), buffer, buffer + got);
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    problem = "not a regular file";  // swapped meanwhile
+  } else {
+    problem = printer_data::read_descriptor(file, kLargestStream, data);
   }
   close(file);
   return problem;
@@ -117,18 +85,22 @@ std::string picture_path(const std::string& prefix, std::size_t job, std::size_t
   return prefix.back() == '/' ? prefix + "page-" + numbers : prefix + "-" + numbers;
 }
 
+// The input as the error lines name it.
+std::string input_name(const std::string& operand) { return operand == "-" ? "standard input" : operand; }
+
 int decode_file(const std::vector<std::string>& operands) {
   const std::optional<int> descriptor = input_descriptor(operands[0]);
-  const std::string input = operands[0] == "-" ? "standard input" : operands[0];
-  std::vector<std::uint8_t> data;
-  const std::string problem = descriptor ? read_descriptor(*descriptor, data) : read_file(input.c_str(), data);
+  const std::string input = input_name(operands[0]);
+  printer_data::Read_Data data;
+  const std::string problem =
+      descriptor ? printer_data::read_descriptor(*descriptor, kLargestStream, data) : read_file(input.c_str(), data);
   if (!problem.empty()) {
     tell(input + ": " + problem);
     return 1;
   }
   printer_data::Stream stream;
   std::string error;
-  if (!printer_data::decode(data, stream, error)) {
+  if (!printer_data::decode(data.owner, data.data, data.size, stream, error)) {
     // What was read before the fault is still shown; the exit status says the stream is broken.
     if (!stream.jobs.empty()) command_line::report_text(printer_data::summary(stream));
     tell(input + ": " + error);
@@ -207,7 +179,7 @@ int main(int argc, char** argv) {
   try {
     return decode_file(operands);
   } catch (const std::bad_alloc&) {
-    tell(operands[0] + ": not enough memory to decode it");
+    tell(input_name(operands[0]) + ": not enough memory to decode it");
     return 1;
   }
 }

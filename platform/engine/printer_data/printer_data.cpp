@@ -223,16 +223,6 @@ const char* end_problem(const Stream& stream) {
   return nullptr;
 }
 
-// Whether the data begin with a part's tag, or as much of one as there is:
-// anything else is some other kind of file, not a broken stream.
-bool starts_as_printer_data(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return true;  // told as a stream without a job
-  for (const char* tag : {kJobStart, kPageStart, kBand, kPageEnd, kJobEnd}) {
-    if (std::memcmp(data, tag, std::min<std::size_t>(size, 4)) == 0) return true;
-  }
-  return false;
-}
-
 // Where a job's bytes lie in the stream.
 struct Job_Bytes {
   std::size_t number = 0, begin = 0, size = 0;
@@ -317,6 +307,14 @@ bool decode_parts(const std::shared_ptr<const void>& owner, const std::uint8_t* 
 }
 
 }  // namespace
+
+bool starts_as_printer_data(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return true;  // told as a stream without a job
+  for (const char* tag : {kJobStart, kPageStart, kBand, kPageEnd, kJobEnd}) {
+    if (std::memcmp(data, tag, std::min<std::size_t>(size, 4)) == 0) return true;
+  }
+  return false;
+}
 
 bool decode(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t size, Stream& stream,
             std::string& error) {

@@ -94,6 +94,27 @@ bool decode(const std::vector<std::uint8_t>& data, Stream& stream, std::string& 
 bool decode(std::shared_ptr<const void> owner, const std::uint8_t* data, std::size_t size, Stream& stream,
             std::string& error);
 
+// Whether `size` bytes (a whole stream, or its first bytes) begin with a
+// part's tag, or as much of one as there is: data that do not are some other
+// kind of file, which decode() tells so.
+bool starts_as_printer_data(const std::uint8_t* data, std::size_t size);
+
+// Bytes read from a descriptor, on memory of their own that `owner` keeps:
+// decode them where they lie.
+struct Read_Data {
+  std::shared_ptr<const void> owner;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+// What an open descriptor gives up to its end, else why not: a regular file
+// whole, a pipe (or socket) up to `pipe_limit` bytes, refused as soon as it
+// gives more or its first part's header declares more. Bytes that start as
+// no printer data are not read on: decode() tells them so. A terminal or a
+// device is not read: it may give endless data, or none and never end.
+// Throws std::bad_alloc when memory runs out.
+std::string read_descriptor(int fd, std::size_t pipe_limit, Read_Data& read);
+
 // The jobs that repeat earlier ones, a line for each run of them:
 // "jobs 2 to 40 repeat job 1", "job 3 repeats job 1".
 std::vector<std::string> repeats(const Stream& stream);
