@@ -106,6 +106,12 @@ class Started_Command {
     }
     return false;
   }
+  // Waits for `text` on the command's standard error, for at most `limit`
+  // (a guard against a hang); false when it ended without printing it.
+  bool wait_for_error(const std::string& text, std::chrono::seconds limit) {
+    return wait_for([&] { return error_so_far().find(text) != std::string::npos; }, limit);
+  }
+  std::string error_so_far() const { return file_text(dir_.path() / "err"); }
   pid_t pid() const { return pid_; }  // the command's own, as the shell execs it
   void signal(int number) const {
     if (pid_ > 0) kill(pid_, number);  // never -1: that would reach every process
