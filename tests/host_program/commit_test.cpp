@@ -155,12 +155,13 @@ TEST(Commit, ASignalEndsAWaitForTheFoldersLock) {
   ASSERT_EQ(0, flock(folder, LOCK_EX));
   const std::string waiting =
       "nivra-plot: " + setting.out().string() + ": waiting for another run that holds the folder's lock\n";
-  Started_Command run(setting.command_line(kA3));
-  // Told after a second inside the wait; the lock stays ours, so only the
-  // signal, or the wait's 30 s bound, ends it.
+  // Its wait outlasts the case: only the signal ends it, and a run that
+  // does not heed it is killed by the guard below.
+  Started_Command run("env NIVRA_PLOT_TEST_LOCK_WAIT_MS=3600000 " + setting.command_line(kA3));
+  // Told after a second inside the wait, the lock still ours.
   const bool in_the_wait = run.wait_for_error(waiting, kUnderWayLimit) && run.running();
   run.signal(SIGTERM);
-  const Command_Result result = run.finish(kEndLimit);
+  const Command_Result result = run.finish(std::chrono::seconds(60));
   flock(folder, LOCK_UN);
   close(folder);
   ASSERT_TRUE(in_the_wait) << "the run was not waiting for the lock when signalled: " << result.err;
