@@ -604,6 +604,8 @@ int main(int argc, char** argv) {
   Drawing drawing = draw_sample_sheet;
   interruption::install();
   file_commit_test::set_commit_hook(stop_at_commit_step);
+  // A test keeps the run waiting for a lock until it signals, never ended by the bound.
+  if (const char* wait = std::getenv("NIVRA_PLOT_TEST_LOCK_WAIT_MS")) file_commit_test::set_lock_wait(std::atol(wait));
   file_commit::set_notice([](const std::string& text) {
     std::fflush(stdout);
     std::fprintf(stderr, "nivra-plot: %s\n", win32::escaped(text).c_str());

@@ -1,11 +1,11 @@
 #include "file_commit/file_set.h"
 #include "file_commit/removal_list.h"
+#include "file_commit/run.h"
 #include "file_commit/test_hooks.h"
 #include "file_commit/whole_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "command.h"
 #include "failing_calls.h"
 #include "leftovers.h"
 #include "lock_holder.h"
@@ -363,25 +367,40 @@ TEST_F(Whole_File_Test, NamedTemporariesAreMadeWithTheirFinalMode) {
 }
 
 // The room this user may write: the blocks a file system keeps for the
-// superuser are not an ordinary user's.
+// superuser are not an ordinary user's. Measured on a small file system of
+// the case's own, which keeps half its blocks back and which nothing else
+// writes, in a child with a mount namespace of its own.
 TEST_F(Whole_File_Test, FreeSpaceIsTheRoomTheUserMayWrite) {
+  const fs::path image = dir_.path() / "small.img", small = dir_.path() / "small";
+  fs::create_directory(small);
+  std::ofstream(image).close();
+  fs::resize_file(image, 1 << 20);
+  unprivileged::give(dir_.path());
+  const std::string format = "PATH=\"$PATH:/usr/sbin:/sbin\" mke2fs -q -t ext2 -m 50 -F " + quoted(image.string()) +
+                             " >/dev/null 2>&1 && mount -o loop " + quoted(image.string()) + " " +
+                             quoted(small.string()) + " 2>/dev/null";
   const auto check = [&] {
-    const int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(small.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     struct statvfs room {};
     ASSERT_EQ(0, fstatvfs(fd, &room));
+    ASSERT_GT(room.f_bfree, room.f_bavail) << "no blocks kept back";
     std::uint64_t bytes = 0;
     EXPECT_TRUE(file_commit::free_space(fd, bytes));
     const auto blocks = geteuid() == 0 ? room.f_bfree : room.f_bavail;
-    EXPECT_NEAR(static_cast<double>(blocks * room.f_frsize), static_cast<double>(bytes), 1 << 24);
+    EXPECT_EQ(static_cast<std::uint64_t>(blocks) * room.f_frsize, bytes) << (geteuid() == 0 ? "root" : "a user");
     close(fd);
   };
-  struct statvfs room {};
-  ASSERT_EQ(0, statvfs(dir_.path().c_str(), &room));
-  if (room.f_bfree - room.f_bavail < (1u << 26) / room.f_frsize) GTEST_SKIP() << "this file system keeps no blocks back";
-  check();
-  unprivileged::give(dir_.path());
-  unprivileged::run(check);
+  unprivileged::run_in_child(
+      [&] {
+        return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               std::system(format.c_str()) == 0;
+      },
+      [&] {
+        check();
+        unprivileged::run(check);
+      },
+      "no small file system of the case's own can be made and mounted here");
 }
 
 // A set appears whole or not at all: a file that can no longer be put
@@ -507,31 +526,45 @@ TEST_F(In_Place, AWriteCutShortLeavesTheOldBytes) {
   });
 }
 
+int g_waiting_told = -1;  // where a child's notice of a wait goes
+
+void tell_the_wait(const std::string& text) {
+  const std::string line = text + "\n";
+  if (::write(g_waiting_told, line.data(), line.size()) < 0) _exit(2);
+}
+
 // In-place saves of one file take turns through the file's own lock (its
 // folder may not be readable): one never truncates a text that another
 // wrote meanwhile.
 TEST_F(In_Place, SavesTakeTurns) {
   unprivileged::run([&] {
-    int done[2];
+    int done[2], told[2];
     ASSERT_EQ(0, pipe(done));
-    pid_t other = -1;
-    {
-      const int held = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-      ASSERT_EQ(0, flock(held, LOCK_EX));
-      other = fork();
-      ASSERT_GE(other, 0);
-      if (other == 0) {
-        close(held);  // the lock is its descriptor's, and goes with the parent's
-        const bool saved = rewrite(file_, "the other save");
-        _exit(::write(done[1], saved ? "y" : "n", 1) == 1 ? 0 : 1);
-      }
-      pollfd waiting{done[0], POLLIN, 0};
-      EXPECT_EQ(0, poll(&waiting, 1, 300)) << "the other save did not wait for the lock";
-      EXPECT_EQ("a longer old text", content(file_));
-      close(held);
+    ASSERT_EQ(0, pipe(told));
+    const int held = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, flock(held, LOCK_EX));
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+      close(held);  // the lock is its descriptor's, and goes with the parent's
+      g_waiting_told = told[1];
+      file_commit::set_notice(tell_the_wait);
+      const bool saved = rewrite(file_, "the other save");
+      _exit(::write(done[1], saved ? "y" : "n", 1) == 1 ? 0 : 1);
     }
+    close(told[1]);
+    close(done[1]);
+    // The other save tells its wait after a second inside it, the lock still ours;
+    // a save that did not wait ends without a word.
+    char line[512] = {};
+    const ssize_t length = read(told[0], line, sizeof line - 1);
+    EXPECT_EQ(file_.string() + ": waiting for another save that holds the file's lock\n",
+              std::string(line, length > 0 ? static_cast<std::size_t>(length) : 0))
+        << "the other save did not wait for the lock";
+    EXPECT_EQ("a longer old text", content(file_));
+    close(held);
     char answer = 0;
-    ASSERT_EQ(1, read(done[0], &answer, 1));
+    EXPECT_EQ(1, read(done[0], &answer, 1));
     EXPECT_EQ('y', answer);
     waitpid(other, nullptr, 0);
     EXPECT_EQ("the other save", content(file_));
@@ -574,17 +607,21 @@ TEST_F(Whole_File_Test, APipeIsWrittenWhileReadAndRefusedWithoutAReader) {
     std::ifstream in(pipe, std::ios::binary);
     read_back.assign(std::istreambuf_iterator<char>(in), {});
   });
-  bool written = false;
-  for (int attempt = 0; attempt < 500 && !written; ++attempt) {  // until the reader has opened its end
+  bool opened = false, written = false;
+  // Until the reader has opened its end; the bound only guards against a hang.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+       !opened && std::chrono::steady_clock::now() < end;) {
     file_commit::Whole_File file(pipe.string());
-    if (!file.ok()) {
-      usleep(10000);
+    opened = file.ok();
+    if (!opened) {
+      usleep(5000);
       continue;
     }
     written = file.write(text.data(), text.size()) && file.commit();
     EXPECT_TRUE(written) << file.error();
-    break;
   }
+  if (!opened) close(open(pipe.c_str(), O_WRONLY | O_CLOEXEC));  // lets the reader go
+  EXPECT_TRUE(opened) << "refused although read";
   reader.join();
   EXPECT_TRUE(read_back == text) << read_back.size() << " bytes read";
   EXPECT_TRUE(fs::is_fifo(pipe));

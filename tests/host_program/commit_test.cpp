@@ -143,16 +143,6 @@ TEST(Commit, TwoRunsIntoOneFolderLeaveOneRunsWholeSet) {
   }
 }
 
-// Whether process `pid` has `folder` open, as a run has its output folder.
-bool has_open(pid_t pid, const std::filesystem::path& folder) {
-  std::error_code none;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", none)) {
-    std::error_code gone;
-    if (std::filesystem::read_symlink(entry.path(), gone) == folder) return true;
-  }
-  return false;
-}
-
 // Another process that holds the folder's lock and never lets go keeps a
 // run waiting (for it first finishes what an earlier run left there), but
 // not from a signal: the run ends as interrupted, and nothing changed.
@@ -163,18 +153,20 @@ TEST(Commit, ASignalEndsAWaitForTheFoldersLock) {
   const int folder = open(setting.out().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
   ASSERT_EQ(0, flock(folder, LOCK_EX));
-  Started_Command run(setting.command_line(kA3));
-  ASSERT_TRUE(run.wait_for([&] { return has_open(run.pid(), setting.out()); }, kUnderWayLimit))
-      << "the run never opened its folder";
-  usleep(200000);  // on to the lock
+  const std::string waiting =
+      "nivra-plot: " + setting.out().string() + ": waiting for another run that holds the folder's lock\n";
+  // Its wait outlasts the case: only the signal ends it, and a run that
+  // does not heed it is killed by the guard below.
+  Started_Command run("env NIVRA_PLOT_TEST_LOCK_WAIT_MS=3600000 " + setting.command_line(kA3));
+  // Told after a second inside the wait, the lock still ours.
+  const bool in_the_wait = run.wait_for_error(waiting, kUnderWayLimit) && run.running();
   run.signal(SIGTERM);
-  const bool ended = !run.wait_for([] { return false; }, std::chrono::seconds(60)) && !run.running();
+  const Command_Result result = run.finish(std::chrono::seconds(60));
   flock(folder, LOCK_UN);
   close(folder);
-  const Command_Result result = run.finish(kEndLimit);
-  EXPECT_TRUE(ended) << "the run waited for the lock despite the signal";
+  ASSERT_TRUE(in_the_wait) << "the run was not waiting for the lock when signalled: " << result.err;
   EXPECT_EQ(143, result.status) << result.err;
-  EXPECT_EQ("nivra-plot: interrupted\n", result.err);
+  EXPECT_EQ(waiting + "nivra-plot: interrupted\n", result.err);
   EXPECT_TRUE(before == setting.plot_files());
   EXPECT_EQ(std::vector<std::string>{}, leftovers_in(setting.out()));
 }

@@ -21,7 +21,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -350,12 +349,16 @@ TEST_F(Shared_Folder, AWaitForTheFoldersLockIsToldOnceAndEndsWithTheHolder) {
   Started_Command plot(stopping_at("commit", plot_line(out, "")));
   ASSERT_TRUE(reaches_its_stop(plot)) << "never reached commit";
   plot.signal(SIGCONT);
-  std::this_thread::sleep_for(2s);  // well past the second after which a wait is told
-  const bool waited = plot.running();
+  // Told only after a second inside the wait, while the lock is still ours;
+  // then some more of the wait's pauses, each of which could tell it again.
+  const bool told = plot.wait_for_error(waiting_line(out), kUnderWayLimit);
+  const long pauses = pauses_of(plot.pid());
+  const bool went_on = told && plot.wait_for([&] { return pauses_of(plot.pid()) >= pauses + 20; }, kUnderWayLimit);
   lock.release();
   const Command_Result result = plot.finish(kEndLimit);
 
-  EXPECT_TRUE(waited) << "the run did not wait for the lock";
+  ASSERT_TRUE(told) << "the run never told a wait for the lock: " << result.err;
+  ASSERT_TRUE(went_on) << "the run did not go on waiting: " << result.err;
   EXPECT_EQ(0, result.status) << result.err;
   EXPECT_EQ(waiting_line(out), result.err);
   EXPECT_TRUE(alone("") == files_in(out)) << "not the run's whole set";

@@ -60,6 +60,17 @@ inline bool stopped(pid_t pid) {
   return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
 }
 
+// How often process `pid`'s main thread has paused of its own accord (each
+// pause of a polling wait counts); -1 once it is gone.
+inline long pauses_of(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  }
+  return -1;
+}
+
 // A command line started under sh and left running, with the signals a
 // terminal delivers taken as a terminal's program takes them; what it prints goes to files.
 class Started_Command {
@@ -106,6 +117,12 @@ class Started_Command {
     }
     return false;
   }
+  // Waits for `text` on the command's standard error, for at most `limit`
+  // (a guard against a hang); false when it ended without printing it.
+  bool wait_for_error(const std::string& text, std::chrono::seconds limit) {
+    return wait_for([&] { return error_so_far().find(text) != std::string::npos; }, limit);
+  }
+  std::string error_so_far() const { return file_text(dir_.path() / "err"); }
   pid_t pid() const { return pid_; }  // the command's own, as the shell execs it
   void signal(int number) const {
     if (pid_ > 0) kill(pid_, number);  // never -1: that would reach every process

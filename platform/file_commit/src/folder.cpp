@@ -241,12 +241,13 @@ int take_flock(int fd, long wait_ms, const std::function<bool()>& busy, const st
     if (first && busy()) return 0;
     if (ending_signal_pending()) return EINTR;
     const auto now = std::chrono::steady_clock::now();
-    if (now >= end) return EWOULDBLOCK;
-    // A commit holds a lock for a moment; a longer wait is worth a word.
-    if (!told && now - start >= std::chrono::seconds(1)) {
+    // A commit holds a lock for a moment; a longer wait is worth a word, told
+    // before giving up too, so that a late wake-up past the bound cannot skip it.
+    if (!told && wait_ms > 1000 && now - start >= std::chrono::seconds(1)) {
       told = true;
       waiting();
     }
+    if (now >= end) return EWOULDBLOCK;
     const timespec pause{0, 5'000'000};
     nanosleep(&pause, nullptr);
   }
