@@ -457,6 +457,34 @@ TEST(Commit, ASignalTheCallerIgnoresLeavesTheRunToFinish) {
   EXPECT_EQ(std::vector<std::string>{}, leftovers_in(setting.out()));
 }
 
+// Nor does such a signal end a wait for the folder's lock: the run goes on
+// once the holder lets go.
+TEST(Commit, ASignalTheCallerIgnoresDoesNotEndAWaitForTheFoldersLock) {
+  const Plot_Setting setting;
+  ASSERT_EQ(0, setting.plot("").status) << "the earlier run";
+  const int folder = open(setting.out().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(0, flock(folder, LOCK_EX));
+  const std::string waiting =
+      "nivra-plot: " + setting.out().string() + ": waiting for another run that holds the folder's lock\n";
+  // Its wait outlasts the case: only the holder letting go ends it.
+  Started_Command run("sh -c " + quoted("trap '' HUP; NIVRA_PLOT_TEST_LOCK_WAIT_MS=3600000 exec " +
+                                        setting.command_line(kA3)));
+  const bool in_the_wait = run.wait_for_error(waiting, kUnderWayLimit) && run.running();
+  run.signal(SIGHUP);
+  // Some turns of the wait with the signal sent, each of which could end it.
+  const long pauses = pauses_of(run.pid());
+  const bool went_on = run.wait_for([&] { return pauses_of(run.pid()) >= pauses + 5; }, kUnderWayLimit);
+  flock(folder, LOCK_UN);
+  close(folder);
+  const Command_Result result = run.finish(kEndLimit);
+  ASSERT_TRUE(in_the_wait) << "the run was not waiting for the lock when signalled: " << result.err;
+  EXPECT_TRUE(went_on) << "the wait ended at the signal";
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(waiting, result.err);
+  EXPECT_TRUE(alone(kA3) == setting.plot_files()) << "not the run's whole set";
+}
+
 struct Decoder_Signal {
   const char* name;
   int signal;
