@@ -158,12 +158,16 @@ TEST_F(Whole_File_Test, AnAbandonedFileLeavesTheOldOneAndNoTemporary) {
   EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
 }
 
+// The old file's mode survives, but for set-user and set-group bits, which
+// a new text never inherits.
 TEST_F(Whole_File_Test, TheOldModeSurvives) {
-  for (const mode_t mode : {0600, 0640, 0666, 0604}) {
+  const std::pair<mode_t, mode_t> modes[] = {{0600, 0600}, {0640, 0640}, {0666, 0666}, {0604, 0604},
+                                             {04755, 0755}, {02750, 0750}, {06777, 0777}};
+  for (const auto& [old, now] : modes) {
     dir_.write("settings.txt", "old text");
-    ASSERT_EQ(0, chmod(file_.c_str(), mode));
+    ASSERT_EQ(0, chmod(file_.c_str(), old));
     EXPECT_TRUE(replace(file_, "new text"));
-    EXPECT_EQ(mode, status_of(file_).st_mode & 07777) << std::oct << mode;
+    EXPECT_EQ(now, status_of(file_).st_mode & 07777) << std::oct << old;
   }
 }
 
@@ -346,24 +350,27 @@ TEST_F(Whole_File_Test, AnotherUsersFileInAStickyFolderIsRefusedAtOnce) {
 // even before its mode is set: with the calls that set modes and owners
 // failing, the mode it was made with shows.
 TEST_F(Whole_File_Test, NamedTemporariesAreMadeWithTheirFinalMode) {
-  dir_.write("settings.txt", "old text");
-  ASSERT_EQ(0, chmod(file_.c_str(), 0600));
-  unprivileged::run_in_child(
-      [] {
-        umask(0);
-        return failing_calls::install({{SYS_fchmod, EPERM}, {SYS_fchown, EPERM}, {SYS_fchmodat, EPERM}});
-      },
-      [&] {
-        file_commit_test::use_unnamed_temporaries(false);
-        file_commit::Whole_File over_old(file_.string());
-        file_commit::Whole_File spool((dir_.path() / "spool").string(), {file_commit::In_Place::refused, 0600, true});
-        const std::vector<std::string> temporaries = temporaries_in(dir_.path());
-        ASSERT_EQ(2u, temporaries.size());
-        for (const std::string& name : temporaries) {
-          EXPECT_EQ(0600u, status_of(dir_.path() / name).st_mode & 07777) << name;
-        }
-      },
-      "the system takes no filter of system calls");
+  for (const mode_t old : {0600, 0640, 0644}) {
+    dir_.write("settings.txt", "old text");
+    ASSERT_EQ(0, chmod(file_.c_str(), old));
+    unprivileged::run_in_child(
+        [] {
+          umask(0);
+          return failing_calls::install({{SYS_fchmod, EPERM}, {SYS_fchown, EPERM}, {SYS_fchmodat, EPERM}});
+        },
+        [&] {
+          file_commit_test::use_unnamed_temporaries(false);
+          file_commit::Whole_File over_old(file_.string());
+          file_commit::Whole_File spool((dir_.path() / "spool").string(), {file_commit::In_Place::refused, 0600, true});
+          const std::vector<std::string> temporaries = temporaries_in(dir_.path());
+          ASSERT_EQ(2u, temporaries.size());
+          // The old file's group and others are theirs only once its group is given.
+          for (const std::string& name : temporaries) {
+            EXPECT_EQ(0600u, status_of(dir_.path() / name).st_mode & 07777) << std::oct << old << " " << name;
+          }
+        },
+        "the system takes no filter of system calls");
+  }
 }
 
 // The room this user may write: the blocks a file system keeps for the

@@ -92,12 +92,13 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // A file whose owner may not write it is read-only, as the platform has it.
 bool read_only(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 
-// The old file's mode, and its owner where we may give it.
+// The old file's mode, and its owner where we may give it. Set-user and
+// set-group bits are not carried: a program of ours never runs as anyone.
 void carry_over(int fd, const struct stat& old) {
   if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
     // Ours then, as any new file would be.
   }
-  fchmod(fd, old.st_mode & 07777);
+  fchmod(fd, old.st_mode & 07777 & ~(S_ISUID | S_ISGID));
 }
 
 // A file without a name can be named later through the folder of the
