@@ -540,6 +540,24 @@ void tell_the_wait(const std::string& text) {
   if (::write(g_waiting_told, line.data(), line.size()) < 0) _exit(2);
 }
 
+// A save in place goes into the file it opened: when another writer has put
+// a new file under the name since, it is refused and the newer file stands.
+TEST_F(In_Place, ASaveIntoAFileNoLongerUnderItsNameIsRefused) {
+  unprivileged::run([&] {
+    file_commit::Whole_File file(file_.string(), {file_commit::In_Place::allowed});
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_TRUE(file.write("this save", 9));
+    ASSERT_EQ(0, chmod(folder_.c_str(), 0755));  // the other writer may write the folder
+    const fs::path newer = dir_.write("newer.txt", "the other's text");
+    ASSERT_EQ(0, rename(newer.c_str(), file_.c_str()));
+    ASSERT_EQ(0, chmod(folder_.c_str(), 0555));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file_.string() + ": another file was put under the name since this save began; it was not written",
+              file.error());
+    EXPECT_EQ("the other's text", content(file_));
+  });
+}
+
 // In-place saves of one file take turns through the file's own lock (its
 // folder may not be readable): one never truncates a text that another
 // wrote meanwhile.

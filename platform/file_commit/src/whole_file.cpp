@@ -453,6 +453,13 @@ bool Commit_Steps::rewrite_in_place(Whole_File& file) {
   if (locked != 0) return file.fail(locked);
   struct stat old {};
   if (fstat(fd, &old) != 0) return file.fail(errno);
+  // Another writer may have put a new file under the name meanwhile: a save
+  // into the old one would be lost.
+  struct stat named {};
+  if (fstatat(file.m_place.folder->descriptor(), file.m_place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      named.st_dev != old.st_dev || named.st_ino != old.st_ino) {
+    return file.fail(ESTALE, file.m_path + ": another file was put under the name since this save began; it was not written");
+  }
   std::vector<unsigned char> earlier;
   try {
     earlier.resize(static_cast<std::size_t>(old.st_size));
