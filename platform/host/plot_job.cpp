@@ -162,10 +162,7 @@ std::shared_ptr<file_commit::Folder> output_folder(const Output_Names& names, bo
                      ": no device, pipe or open descriptor of this program, and no file is made in /dev or /proc"};
   }
   std::string reason;
-  if (!made.make(names.folder.string(), reason)) {
-    throw Plot_Error{"--output: the folder " + names.folder.string() + " cannot be made: " + reason};
-  }
-  std::shared_ptr<file_commit::Folder> folder = file_commit::Folder::open(names.folder.string(), reason);
+  std::shared_ptr<file_commit::Folder> folder = made.make(names.folder.string(), reason);
   if (!folder) throw Plot_Error{"--output: " + reason};
   // A run that made the folder removes it should it fail, unless another run writes there.
   if (!made.made()) folder->mark_in_use();

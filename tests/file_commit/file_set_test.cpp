@@ -585,7 +585,9 @@ TEST_F(File_Set_Test, AMadeFolderStaysWhileAnotherRunUsesIt) {
   const fs::path made = dir_.path() / "made";
   for (const bool used : {true, false}) {
     fs::create_directory(made);
-    const file_commit::Removal removal(AT_FDCWD, made.string(), true);
+    struct stat status {};
+    ASSERT_EQ(0, lstat(made.c_str(), &status));
+    const file_commit::Removal removal(AT_FDCWD, made.string(), status.st_dev, status.st_ino);
     {
       const auto other = open_folder(made);
       if (used) other->mark_in_use();

@@ -158,6 +158,21 @@ TEST_F(Whole_File_Test, AnAbandonedFileLeavesTheOldOneAndNoTemporary) {
   EXPECT_EQ(std::vector<std::string>{"settings.txt"}, names_in(dir_.path()));
 }
 
+// A file put under its temporary's name meanwhile is not the temporary: an
+// abandoned file leaves it.
+TEST_F(Whole_File_Test, AnAbandonedFileRemovesOnlyTheTemporaryItMade) {
+  file_commit_test::use_unnamed_temporaries(false);
+  file_commit::Whole_File file(file_.string());
+  file_commit_test::use_unnamed_temporaries(true);
+  ASSERT_TRUE(file.write("new", 3));
+  const std::vector<std::string> temporaries = names_in(dir_.path());
+  ASSERT_EQ(1u, temporaries.size()) << "no named temporary";
+  const fs::path temporary = dir_.path() / temporaries.front();
+  fs::rename(dir_.write("other", "another file"), temporary);
+  file.abandon();
+  EXPECT_EQ("another file", content(temporary));
+}
+
 // The old file's mode survives, but for set-user and set-group bits, which
 // a new text never inherits.
 TEST_F(Whole_File_Test, TheOldModeSurvives) {

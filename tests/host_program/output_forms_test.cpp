@@ -211,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OutputNotUtf8", "--output \"$(printf 'bad\\377name.prn')\"",
                 "--output: @/bad\\xffname.prn: not UTF-8 text, which the plotter driver's names must be", 2},
         Refusal{"LanguageWithAFolder", "--language en/",
-                "--language: \"en/\" is not a language's name (a folder's name, such as en)", 2}),
+                "--language: \"en/\" is not a language's name (a folder's name, such as en)", 2},
+        Refusal{"LanguageTheFolderAbove", "--language ..",
+                "--language: \"..\" is not a language's name (a folder's name, such as en)", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A snapshot's file is named as the other result lines name files.

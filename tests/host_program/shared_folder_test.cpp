@@ -426,6 +426,117 @@ TEST_F(Shared_Folder, AFolderARunMadeStaysWhileAnotherRunWritesIntoIt) {
   EXPECT_TRUE(alone(kA3) == files_in(out)) << "not the second run's whole set";
 }
 
+struct Swapped_Parent {
+  const char* name;
+  const char* stop;  // where the run waits while the swap is made
+  bool signalled;    // else its commit fails on the folder's lock, held meanwhile
+  int status;
+};
+
+void PrintTo(const Swapped_Parent& s, std::ostream* out) { *out << s.name; }
+
+class Shared_Folder_Swapped_Parents : public Between_Users, public testing::WithParamInterface<Swapped_Parent> {};
+
+// Root's run makes a and a/b in a group folder. Before it ends without its
+// files, another user of the group moves a away and puts a link at a to a
+// folder of root's alone, which holds an empty folder b of root's: that b
+// stays; the b the run made goes wherever it was moved.
+TEST_P(Shared_Folder_Swapped_Parents, LeaveTheFolderTheLinkLeadsTo) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Swapped_Parent& swap = GetParam();
+  const std::filesystem::path group = make_folder("group", 02775, kRoot, kSharedGroup);
+  const std::filesystem::path roots = make_folder("roots", 0700, kRoot, kRoot.gid);
+  std::filesystem::create_directory(roots / "b");
+  const std::filesystem::path made = group / "a", moved = group / "moved";
+  Started_Command plot(stopping_at(swap.stop, "env NIVRA_PLOT_TEST_LOCK_WAIT_MS=0 " + plot_line(made / "b", "")));
+  ASSERT_TRUE(reaches_its_stop(plot)) << "never reached " << swap.stop;
+  ASSERT_TRUE(std::filesystem::is_directory(made / "b")) << "the run made no folder";
+  if (!names_in(made / "b").empty()) GTEST_SKIP() << "temporaries have names here: a folder holding them stays anyway";
+  as(kSecond, [&] {
+    std::error_code error;
+    std::filesystem::rename(made, moved, error);
+    EXPECT_FALSE(error) << error.message();
+    std::filesystem::create_symlink(roots, made, error);
+    EXPECT_FALSE(error) << error.message();
+  });
+  ASSERT_TRUE(std::filesystem::is_symlink(made)) << "the swap was not made";
+  Held_Lock lock(moved / "b");
+  ASSERT_TRUE(lock.held());
+  if (swap.signalled) plot.signal(SIGTERM);
+  plot.signal(SIGCONT);
+  const Command_Result result = plot.finish(kEndLimit);
+  lock.release();
+
+  EXPECT_EQ(swap.status, result.status) << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(roots / "b")) << "root's own folder went";
+  EXPECT_FALSE(std::filesystem::exists(moved / "b")) << "the folder the run made stayed";
+  EXPECT_TRUE(std::filesystem::is_symlink(made)) << "the link went";
+  EXPECT_TRUE(std::filesystem::is_directory(moved)) << "the folder moved away went by another name";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Shared_Folder_Swapped_Parents,
+                         testing::Values(Swapped_Parent{"AtASignal", "before-commit", true, 128 + SIGTERM},
+                                         Swapped_Parent{"AtAFailedCommit", "commit", false, 1}),
+                         [](const testing::TestParamInfo<Swapped_Parent>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct Middle_Link {
+  const char* name;
+  mode_t mode;
+  gid_t group;
+  User planter;  // who puts the link
+  bool followed;
+};
+
+void PrintTo(const Middle_Link& m, std::ostream* out) { *out << m.name; }
+
+class Shared_Folder_Middle_Links : public Between_Users, public testing::WithParamInterface<Middle_Link> {};
+
+// Root plots to F/proj/out, where proj is a link to a folder of root's
+// alone that holds out with a file of root's. Another user's link in a
+// folder others may write is refused in one line that names it, and nothing
+// of root's changes; root's own link is followed.
+TEST_P(Shared_Folder_Middle_Links, AreFollowedOnlyWhenNoOtherUserCouldHavePutThem) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Middle_Link& link = GetParam();
+  const std::filesystem::path folder = make_folder("folder", link.mode, kRoot, link.group);
+  const std::filesystem::path roots = make_folder("roots", 0700, kRoot, kRoot.gid);
+  const std::filesystem::path victim = setting.dir.write("roots/proj/out/printer-port.prn", "root's own");
+  const std::filesystem::path proj = folder / "proj";
+  if (link.planter.uid == kRoot.uid) {
+    std::filesystem::create_symlink(roots / "proj", proj);
+  } else {
+    as(link.planter, [&] {
+      std::error_code error;
+      std::filesystem::create_symlink(roots / "proj", proj, error);
+      EXPECT_FALSE(error) << error.message();
+    });
+  }
+  ASSERT_TRUE(std::filesystem::is_symlink(proj)) << "no link was put";
+
+  const Command_Result result = run(plot_line(proj / "out", ""));
+  if (link.followed) {
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_TRUE(alone("") == files_in(roots / "proj" / "out")) << "not the run's whole set";
+    return;
+  }
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("nivra-plot: --output: " + proj.string() + ": a link that belongs to another user; it is not followed\n",
+            result.err);
+  EXPECT_EQ("root's own", file_text(victim));
+  EXPECT_EQ(std::set<std::string>{"printer-port.prn"}, names_in(roots / "proj" / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shared_Folder_Middle_Links,
+    testing::Values(Middle_Link{"AnotherUsersInAStickyFolder", 01777, kRoot.gid, kFirst, false},
+                    Middle_Link{"AnotherUsersInAGroupFolder", 02775, kSharedGroup, kSecond, false},
+                    Middle_Link{"ItsOwnInAStickyFolder", 01777, kRoot.gid, kRoot, true},
+                    Middle_Link{"ItsOwnInAGroupFolder", 02775, kSharedGroup, kRoot, true}),
+    [](const testing::TestParamInfo<Middle_Link>& info) { return std::string(info.param.name); });
+
 struct Foreign_File {
   const char* name;
   const char* file;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 
 #include "file_commit/run.h"
 #include "file_commit/test_hooks.h"
@@ -24,6 +25,7 @@ namespace file_commit {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the system follows them
+constexpr const char* kForeignLink = "a link that belongs to another user; it is not followed";
 
 // A folder that may not be listed is still opened, to name files in it
 // (though not to lock it).
@@ -74,20 +76,13 @@ std::shared_ptr<Folder> Folder::open(const std::string& path, std::string& error
 }
 
 std::shared_ptr<Folder> Folder::open(const std::string& path, std::string& error, int& code) {
-  const auto failed = [&](int number) {
-    code = number;
-    error = path + ": " + std::strerror(number);
+  std::string part;
+  bool foreign = false;
+  const int fd = detail::walk_to_folder(AT_FDCWD, path, true, nullptr, code, part, foreign);
+  if (fd < 0) {
+    error = foreign ? part + ": " + kForeignLink : path + ": " + std::strerror(code);
     return nullptr;
-  };
-  if (path.empty()) return failed(ENOENT);
-  std::string parent, name;
-  split_path(path, parent, name);
-  const int parent_fd = open_folder_at(AT_FDCWD, parent);
-  if (parent_fd < 0) return failed(errno);
-  Place place{std::make_shared<Folder>(parent_fd, parent), name};
-  if (!follow_links(place, path, code, error)) return nullptr;
-  const int fd = open_folder_at(place.folder->descriptor(), place.name, O_NOFOLLOW);
-  if (fd < 0) return failed(errno);
+  }
   return std::make_shared<Folder>(fd, path);
 }
 
@@ -180,7 +175,7 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
     // Another user's link could lead our write to any file we may change.
     if (status.st_uid != geteuid()) {
       close(fd);
-      return refuse(EACCES, display + ": a link that belongs to another user; it is not followed", error, reason);
+      return refuse(EACCES, display + ": " + kForeignLink, error, reason);
     }
     char target[PATH_MAX];
     const ssize_t length = readlinkat(fd, "", target, sizeof target);
@@ -194,10 +189,17 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
     std::string folder, name;
     split_path(text, folder, name);
     if (folder != ".") {
-      const int at = text[0] == '/' ? AT_FDCWD : place.folder->descriptor();
-      const int folder_fd = open_folder_at(at, folder);
-      if (folder_fd < 0) return refuse(errno, display + ": " + std::strerror(errno), error, reason);
-      place.folder = std::make_shared<Folder>(folder_fd, text[0] == '/' ? folder : place.folder->path_of(folder));
+      const bool absolute = text[0] == '/';
+      int code = 0;
+      std::string part;
+      bool foreign = false;
+      const int folder_fd =
+          detail::walk_to_folder(absolute ? AT_FDCWD : place.folder->descriptor(), folder, false, nullptr, code, part, foreign);
+      if (folder_fd < 0 && foreign) {
+        return refuse(code, (absolute ? part : place.folder->path_of(part)) + ": " + kForeignLink, error, reason);
+      }
+      if (folder_fd < 0) return refuse(code, display + ": " + std::strerror(code), error, reason);
+      place.folder = std::make_shared<Folder>(folder_fd, absolute ? folder : place.folder->path_of(folder));
     }
     place.name = name;
   }
@@ -224,6 +226,114 @@ bool free_space(int fd, std::uint64_t& bytes) {
 }
 
 namespace detail {
+
+bool shared_folder(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) != 0; }
+
+int walk_to_folder(int at, const std::string& path, bool strict_last, const Make_Folder& make, int& code,
+                   std::string& part, bool& foreign) {
+  foreign = false;
+  const auto fail = [&](int number, const std::string& where) {
+    code = number;
+    part = where;
+    return -1;
+  };
+  if (path.empty()) return fail(ENOENT, path);
+  std::deque<std::string> parts;  // still to walk
+  const auto put_first = [&parts](const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t start = 0; start <= text.size();) {
+      const std::size_t slash = std::min(text.find('/', start), text.size());
+      const std::string name = text.substr(start, slash - start);
+      if (!name.empty() && name != ".") found.push_back(name);
+      start = slash + 1;
+    }
+    parts.insert(parts.begin(), found.begin(), found.end());
+  };
+  put_first(path);
+  const bool from_root = path[0] == '/';
+  std::string shown = from_root ? "/" : "";  // the folder reached, as named
+  int fd = from_root ? open_folder_at(AT_FDCWD, "/") : at == AT_FDCWD ? open_folder_at(AT_FDCWD, ".")
+                                                                       : fcntl(at, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return fail(errno, from_root ? "/" : path);
+  int hops = 0, retries = 0;
+  while (!parts.empty()) {
+    const std::string name = parts.front();
+    parts.pop_front();
+    const bool last = parts.empty();
+    const std::string here = shown.empty() ? name : shown + (shown.back() == '/' ? "" : "/") + name;
+    const std::string& where = last && hops == 0 ? path : here;
+    const int next = open_folder_at(fd, name, O_NOFOLLOW);
+    if (next >= 0) {
+      close(fd);
+      fd = next;
+      shown = here;
+      continue;
+    }
+    int error = errno;
+    if (error == ENOENT && make) {
+      // Opened next round, as anything else found there would be.
+      if (make(fd, name) || (errno == EEXIST && ++retries < 100)) {
+        parts.push_front(name);
+        continue;
+      }
+      error = errno;
+    }
+    if (error != ELOOP && error != ENOTDIR) {
+      close(fd);
+      return fail(error, where);
+    }
+    struct stat status {}, folder_status {};
+    const int link = openat(fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0 || fstat(link, &status) != 0) {
+      error = errno;
+      if (link >= 0) close(link);
+      close(fd);
+      return fail(error, where);
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      close(link);
+      if (S_ISDIR(status.st_mode) && ++retries < 100) {  // a folder by now
+        parts.push_front(name);
+        continue;
+      }
+      close(fd);
+      return fail(ENOTDIR, where);
+    }
+    // Another user's link could lead the run to any folder it may write; in a
+    // folder only its owner may write, the link is the owner's word.
+    const bool shared = fstat(fd, &folder_status) != 0 || shared_folder(folder_status);
+    if (status.st_uid != geteuid() && ((last && strict_last) || shared)) {
+      close(link);
+      close(fd);
+      foreign = true;
+      return fail(EACCES, where);
+    }
+    char target[PATH_MAX];
+    const ssize_t length = readlinkat(link, "", target, sizeof target);
+    error = errno;
+    close(link);
+    if (++hops > kMaxLinks) {
+      error = ELOOP;
+    } else if (length == 0) {
+      error = ENOENT;
+    } else if (length > 0) {
+      error = static_cast<std::size_t>(length) < sizeof target ? 0 : ENAMETOOLONG;
+    }
+    if (error != 0) {
+      close(fd);
+      return fail(error, where);
+    }
+    const std::string text(target, static_cast<std::size_t>(length));
+    put_first(text);
+    if (text[0] == '/') {
+      close(fd);
+      fd = open_folder_at(AT_FDCWD, "/");
+      shown = "/";
+      if (fd < 0) return fail(errno, "/");
+    }
+  }
+  return fd;
+}
 
 std::string seconds(long milliseconds) {
   char text[32];

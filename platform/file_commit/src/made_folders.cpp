@@ -7,52 +7,51 @@
 #include <cerrno>
 #include <cstring>
 
-#include "file_commit/folder.h"
+#include "internal.h"
 
 namespace file_commit {
 
 Made_Folders::~Made_Folders() {
-  m_removals.clear();
-  for (auto path = m_made.rbegin(); path != m_made.rend(); ++path) {
-    remove_folder_unless_used(AT_FDCWD, path->c_str());  // unless something is in it
+  for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
+    remove_folder_unless_used(made->parent, made->name.c_str(), made->device, made->inode);
+    made->removal.reset();  // before its folder's descriptor goes
+    close(made->parent);
   }
 }
 
-bool Made_Folders::make(const std::string& path, std::string& reason) {
-  // The folder at fault is named when it is not the one asked for.
-  const auto failed = [&](const std::string& folder, int error) {
-    reason = (folder == path ? "" : folder + ": ") + std::strerror(error);
-    return false;
-  };
-  std::vector<std::string> missing;  // innermost first
-  for (std::string current = path;;) {
+std::shared_ptr<Folder> Made_Folders::make(const std::string& path, std::string& reason) {
+  const auto make_one = [this](int parent, const std::string& name) {
+    if (mkdirat(parent, name.c_str(), 0777) != 0) return false;
+    // What stands there now is taken for the folder made only if it is this user's.
     struct stat status {};
-    if (stat(current.c_str(), &status) == 0) {
-      if (S_ISDIR(status.st_mode)) break;
-      return failed(current, ENOTDIR);
+    if (fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != geteuid()) {
+      return true;
     }
-    if (errno != ENOENT) return failed(current, errno);
-    missing.push_back(current);
-    std::string parent, name;
-    split_path(current, parent, name);
-    if (parent == current) break;
-    current = parent;
+    const int kept = fcntl(parent, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return true;  // it stays, should the run fail
+    m_made.push_back({kept, name, status.st_dev, status.st_ino, Removal(kept, name, status.st_dev, status.st_ino)});
+    return true;
+  };
+  int code = 0;
+  std::string part;
+  bool foreign = false;
+  const int fd = detail::walk_to_folder(AT_FDCWD, path, true, make_one, code, part, foreign);
+  if (fd >= 0) return std::make_shared<Folder>(fd, path);
+  if (foreign) {
+    reason = part + ": a link that belongs to another user; it is not followed";
+  } else {
+    // The folder at fault is named when it is not the one asked for.
+    reason = "the folder " + path + " cannot be made: " + (part == path ? "" : part + ": ") + std::strerror(code);
   }
-  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-    // Listed first, so that a signal right after the mkdir still removes it.
-    Removal removal(AT_FDCWD, *folder, true);
-    if (mkdir(folder->c_str(), 0777) != 0) {
-      if (errno == EEXIST) continue;  // made meanwhile by another run: not ours
-      return failed(*folder, errno);
-    }
-    m_made.push_back(*folder);
-    m_removals.push_back(std::move(removal));
-  }
-  return true;
+  return nullptr;
 }
 
 void Made_Folders::keep() {
-  m_removals.clear();
+  for (Made& made : m_made) {
+    made.removal.reset();
+    close(made.parent);
+  }
   m_made.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "file_commit/removal_list.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,8 @@ struct Entry {
   std::atomic<int> state{kFilling};
   int folder = AT_FDCWD;
   bool is_folder = false;
+  dev_t device = 0;  // of a folder, as made
+  ino_t inode = 0;
   char* name = nullptr;
   std::size_t capacity = 0;
   Entry* next = nullptr;  // set once, before the entry is published
@@ -43,14 +46,25 @@ Entry* take_entry(std::size_t size) {
 
 }  // namespace
 
-Removal::Removal(int folder, const std::string& name, bool is_folder) {
+namespace {
+
+Entry* list(int folder, const std::string& name, bool is_folder, dev_t device, ino_t inode) {
   Entry* entry = take_entry(name.size() + 1);
   std::memcpy(entry->name, name.c_str(), name.size() + 1);
   entry->folder = folder;
   entry->is_folder = is_folder;
+  entry->device = device;
+  entry->inode = inode;
   entry->state.store(Entry::kListed);
-  m_entry = entry;
+  return entry;
 }
+
+}  // namespace
+
+Removal::Removal(int folder, const std::string& name) : m_entry(list(folder, name, false, 0, 0)) {}
+
+Removal::Removal(int folder, const std::string& name, dev_t device, ino_t inode)
+    : m_entry(list(folder, name, true, device, inode)) {}
 
 Removal::Removal(Removal&& other) noexcept : m_entry(other.m_entry) { other.m_entry = nullptr; }
 
@@ -68,9 +82,15 @@ void Removal::reset() {
   m_entry = nullptr;
 }
 
-bool remove_folder_unless_used(int at, const char* name) {
+bool remove_folder_unless_used(int at, const char* name, dev_t device, ino_t inode) {
   const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
+  // Whatever stands under the name by now, if not the folder made, is not ours.
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || status.st_dev != device || status.st_ino != inode) {
+    close(fd);
+    return false;
+  }
   struct flock probe {};
   probe.l_type = F_WRLCK;
   probe.l_whence = SEEK_SET;
@@ -89,7 +109,7 @@ void remove_listed() {
     removed = false;
     for (Entry* entry = g_head.load(); entry; entry = entry->next) {
       if (entry->state.load() != Entry::kListed || !entry->is_folder) continue;
-      if (remove_folder_unless_used(entry->folder, entry->name)) {
+      if (remove_folder_unless_used(entry->folder, entry->name, entry->device, entry->inode)) {
         entry->state.store(Entry::kFree);
         removed = true;
       }
