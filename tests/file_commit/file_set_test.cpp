@@ -208,6 +208,28 @@ TEST_P(Distrusted_Journals, AreLeftUnread) {
   EXPECT_TRUE(fs::exists(fs::symlink_status(journal))) << "left as it was";
 }
 
+// Left unread, it is not replaced either: the set is refused beforehand,
+// in words that say it stays, and a commit leaves it and changes nothing.
+TEST_P(Distrusted_Journals, AreNeitherReplacedNorRemoved) {
+  const fs::path journal = dir_.path() / kJournal;
+  GetParam().spoil(journal);
+  struct stat before {};
+  ASSERT_EQ(0, lstat(journal.c_str(), &before));
+  const std::string refusal = journal.string() + ": stands where this user's runs keep their journal, but is not one "
+                                                 "of its journals (" + GetParam().reason + "); it is left as it is";
+  EXPECT_EQ(refusal, file_commit::set_refusal(*open_folder(dir_.path())));
+  file_commit::File_Set set(open_folder(dir_.path()));
+  ASSERT_TRUE(fill(set, kNames, "newer"));
+  EXPECT_FALSE(set.commit());
+  EXPECT_FALSE(set.changed());
+  EXPECT_EQ(refusal, set.error());
+  struct stat after {};
+  ASSERT_EQ(0, lstat(journal.c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino) << "replaced";
+  EXPECT_EQ(before.st_size, after.st_size) << "changed";
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Spoils, Distrusted_Journals,
     testing::Values(Distrust{"HardLink", [](const fs::path& j) { fs::create_hard_link(j, j.parent_path() / "other-name"); },
@@ -248,6 +270,72 @@ TEST_F(Left_Journal, AFilePutUnderAStagedNameIsNotInstalled) {
   ASSERT_EQ(1u, g_told.size());
   EXPECT_NE(std::string::npos, g_told[0].find("page-1-1.png (its staged file is gone or not the one staged)")) << g_told[0];
   EXPECT_FALSE(fs::exists(dir_.path() / kJournal));
+}
+
+// A name whose earlier file went, and whose inode number a new file took
+// (at once, on some file systems), holds a newer file than the journal
+// recorded: it keeps it, whatever the number says.
+TEST_F(Left_Journal, ANewFileOnTheEarlierFilesInodeNumberIsKept) {
+  const fs::path name = dir_.path() / "page-1-1.png";
+  struct stat earlier {};
+  ASSERT_EQ(0, lstat(name.c_str(), &earlier));
+  ASSERT_EQ(0, unlink(name.c_str()));
+  // New files until one gets the freed number; those that do not hold the
+  // free numbers below it meanwhile. One made within the earlier file's
+  // clock tick is made again: that tick is the journal's limit.
+  std::vector<fs::path> fillers;
+  bool reused = false;
+  for (int i = 0; i < 2000 && !reused; ++i) {
+    const fs::path file = dir_.write("newer", "newer");
+    struct stat status {};
+    ASSERT_EQ(0, lstat(file.c_str(), &status));
+    const bool same_tick = status.st_ctim.tv_sec == earlier.st_ctim.tv_sec && status.st_ctim.tv_nsec == earlier.st_ctim.tv_nsec;
+    reused = status.st_ino == earlier.st_ino && !same_tick;
+    if (reused) {
+      fs::rename(file, name);
+    } else if (status.st_ino == earlier.st_ino) {
+      fs::remove(file);
+    } else {
+      fillers.push_back(dir_.path() / ("filler-" + std::to_string(i)));
+      fs::rename(file, fillers.back());
+    }
+  }
+  for (const fs::path& filler : fillers) fs::remove(filler);
+  if (!reused) GTEST_SKIP() << "this file system gave the freed inode number to no new file";
+  recover();
+  EXPECT_EQ("newer", content(name));
+  EXPECT_EQ("new printer-port.prn", content(dir_.path() / "printer-port.prn"));
+  EXPECT_EQ("new printer-data.txt", content(dir_.path() / "printer-data.txt"));
+  EXPECT_EQ(std::vector<std::string>{dir_.path().string() +
+                                     ": an earlier run's files were not all put in place; dropped: page-1-1.png "
+                                     "(replaced since)"},
+            g_told);
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(dir_.path()));
+}
+
+// A journal of the earlier form knew a file by its device and inode alone,
+// which prove nothing: every name that holds a file keeps it.
+TEST_F(Left_Journal, AJournalOfTheEarlierFormKeepsTheFilesUnderItsNames) {
+  const fs::path journal = dir_.path() / kJournal;
+  std::string text = content(journal);
+  ASSERT_EQ(0u, text.rfind("file set journal 3\n", 0)) << text;
+  text.replace(0, text.find('\n'), "file set journal 2");
+  for (const std::string& name : kNames) {
+    struct stat status {};
+    ASSERT_EQ(0, lstat((dir_.path() / name).c_str(), &status));
+    const std::string recorded = std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+    const std::size_t at = text.find(std::string(1, '\0') + recorded + ":");
+    ASSERT_NE(std::string::npos, at) << name;
+    text.replace(at + 1, text.find('\0', at + 1) - at - 1, recorded);
+  }
+  std::ofstream(journal, std::ios::binary | std::ios::trunc) << text;
+  recover();
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+  EXPECT_EQ(std::vector<std::string>{dir_.path().string() +
+                                     ": an earlier run's files were not all put in place; dropped: printer-port.prn "
+                                     "(replaced since), page-1-1.png (replaced since), printer-data.txt (replaced since)"},
+            g_told);
+  EXPECT_FALSE(fs::exists(journal));
 }
 
 class Left_Part_Way : public Left_Journal {
@@ -344,6 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Lookalike{"WithASecondName", "page-1-1.png.nivra-tmp-99999-abcdefgh1234", 2, false, true, false},
                     Lookalike{"UpperCaseNoise", "page-1-1.png.nivra-tmp-99999-ABCDEFGH1234", 2, false, false, false},
                     Lookalike{"ShortNoise", "page-1-1.png.nivra-tmp-99999-abcdefgh", 2, false, false, false},
+                    Lookalike{"TheMarkerWithoutAStem", ".nivra-tmp-99999-abcdefgh1234", 2, false, false, false},
                     Lookalike{"ADatedReport", "report.tmp-99999-20240101", 2, false, false, false},
                     Lookalike{"ABudget", "budget.tmp-2024-20241231", 2, false, false, false},
                     Lookalike{"ADraft", "thesis.tex.tmp-4242-my draft", 2, false, false, false}),
@@ -416,6 +505,90 @@ TEST_F(Locks, TheCallersOwnLockCountsAsTaken) {
   close(callers);
 }
 
+// `flock DIR sh -c 'A & B'`: both runs hold the caller's lock, so the
+// folder's lock keeps neither from the other. The journal of a run that is
+// alive is left to it all the same, and refuses the other's set.
+TEST_F(Locks, ALiveRunsJournalIsLeftToItUnderASharedCallersLock) {
+  const int callers = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(0, flock(callers, LOCK_EX));
+  int reached[2], go_on[2];
+  ASSERT_EQ(0, pipe(reached));
+  ASSERT_EQ(0, pipe(go_on));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static int s_reached = reached[1], s_go_on = go_on[0];
+    file_commit_test::set_commit_hook([](const char* step) {
+      char byte = 's';
+      if (std::strcmp(step, "staged") == 0 && (write(s_reached, &byte, 1) != 1 || read(s_go_on, &byte, 1) != 1)) _exit(3);
+    });
+    file_commit::File_Set set(open_folder(dir_.path()));
+    _exit(fill(set, kNames, "new") && set.commit() ? 0 : 1);
+  }
+  char byte = 0;
+  ASSERT_EQ(1, read(reached[0], &byte, 1)) << "the other run never staged its files";
+  const std::string in_use = (dir_.path() / kJournal).string() +
+                             ": in use by another run of this user's, which is putting its files in place";
+  file_commit::recover(*open_folder(dir_.path()));
+  EXPECT_EQ(std::vector<std::string>{in_use + "; left to it"}, g_told);
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+  EXPECT_EQ(kNames.size(), temporaries_in(dir_.path()).size()) << "its staged files were touched";
+  EXPECT_EQ(in_use, file_commit::set_refusal(*open_folder(dir_.path())));
+  file_commit::File_Set set(open_folder(dir_.path()));
+  ASSERT_TRUE(fill(set, kNames, "newer"));
+  EXPECT_FALSE(set.commit());
+  EXPECT_EQ(in_use, set.error());
+  EXPECT_FALSE(set.changed());
+  ASSERT_EQ(1, write(go_on[1], &byte, 1));
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other run's commit failed";
+  EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "new"));
+  EXPECT_EQ(kNames.size(), names_in(dir_.path()).size()) << "no temporary, no journal";
+  for (const int fd : {reached[0], reached[1], go_on[0], go_on[1], callers}) close(fd);
+}
+
+// A set spread over several folders takes their locks in one order,
+// whatever order its files came in: two such runs never hold one lock each
+// and wait out each other's bound.
+TEST_F(Locks, TheFoldersOfASetAreLockedInOneOrder) {
+  std::vector<fs::path> folders = {dir_.path() / "one", dir_.path() / "two"};
+  for (const fs::path& folder : folders) fs::create_directory(folder);
+  std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+    struct stat one {}, other {};
+    stat(a.c_str(), &one);
+    stat(b.c_str(), &other);
+    return std::make_pair(one.st_dev, one.st_ino) < std::make_pair(other.st_dev, other.st_ino);
+  });
+  static fs::path s_later;
+  static bool s_later_held;
+  s_later = folders[1];
+  file_commit_test::set_commit_hook([](const char* step) {
+    if (std::strcmp(step, "lock-busy") != 0) return;
+    const int fd = open(s_later.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) s_later_held = true;
+    close(fd);
+  });
+  file_commit_test::set_lock_wait(200);
+  for (const bool reversed : {false, true}) {
+    const Other_Holder other(folders[0]);
+    ASSERT_TRUE(other.held());
+    s_later_held = false;
+    file_commit::File_Set set;
+    for (const fs::path& folder : reversed ? std::vector<fs::path>{folders[1], folders[0]} : folders) {
+      for (const std::string& name : {"printer-port.prn", "page-1-1.png"}) {
+        auto file = std::make_unique<file_commit::Whole_File>(open_folder(folder), name);
+        ASSERT_TRUE(file->write("x", 1) && set.add(std::move(file))) << set.error();
+      }
+    }
+    EXPECT_FALSE(set.commit());
+    EXPECT_EQ(folders[0].string() + ": another run held the folder's lock for 0.2 s; nothing was changed", set.error())
+        << (reversed ? "reversed" : "in order");
+    EXPECT_FALSE(s_later_held) << "a later folder's lock was held while waiting for an earlier one's"
+                               << (reversed ? " (reversed)" : " (in order)");
+  }
+}
+
 // The start-up recovery never waits: another run's folder is that run's to finish.
 TEST_F(Locks, RecoveryLeavesABusyFolderAlone) {
   commit_and_die(dir_.path(), "staged", kNames, false);
@@ -457,29 +630,51 @@ TEST_F(File_Set_Test, AFolderASetCannotGoIntoIsToldBeforehand) {
   EXPECT_TRUE(fs::is_empty(drop));
 }
 
+struct Staged_Change {
+  const char* name;
+  void (*change)(const fs::path& staged);
+};
+
+void PrintTo(const Staged_Change& c, std::ostream* out) { *out << c.name; }
+
+class Staged_Changes : public File_Set_Test, public testing::WithParamInterface<Staged_Change> {};
+
 // Just before the renames every staged name is checked: one that another
-// run removed fails the commit whole, and nothing is renamed.
-TEST_F(File_Set_Test, AStagedFileGoneBeforeTheRenamesFailsTheWholeCommit) {
+// run removed, or that another name now reaches (and could change once in
+// place), fails the commit whole, and nothing is renamed.
+TEST_P(Staged_Changes, FailTheWholeCommit) {
   file_commit_test::use_unnamed_temporaries(false);
   file_commit::File_Set set(open_folder(dir_.path()));
   const bool filled = fill(set, kNames, "new");
   file_commit_test::use_unnamed_temporaries(true);
   ASSERT_TRUE(filled);
-  static fs::path s_gone;
+  static fs::path s_staged;
+  static void (*s_change)(const fs::path&);
   for (const std::string& name : temporaries_in(dir_.path())) {
-    if (name.rfind("page-1-1.png", 0) == 0) s_gone = dir_.path() / name;
+    if (name.rfind("page-1-1.png", 0) == 0) s_staged = dir_.path() / name;
   }
+  s_change = GetParam().change;
   file_commit_test::set_commit_hook([](const char* step) {
-    if (std::strcmp(step, "journal") == 0) fs::remove(s_gone);
+    if (std::strcmp(step, "journal") == 0) s_change(s_staged);
   });
   EXPECT_FALSE(set.commit());
   EXPECT_FALSE(set.changed());
-  EXPECT_EQ((dir_.path() / "page-1-1.png").string() + ": its staged file " + s_gone.filename().string() +
+  EXPECT_EQ((dir_.path() / "page-1-1.png").string() + ": its staged file " + s_staged.filename().string() +
                 " was removed or replaced",
             set.error());
   EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
+  fs::remove(dir_.path() / "a second name");
   EXPECT_EQ(kNames.size(), names_in(dir_.path()).size()) << "no temporary, no journal";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, Staged_Changes,
+    testing::Values(Staged_Change{"Gone", [](const fs::path& staged) { fs::remove(staged); }},
+                    Staged_Change{"GivenASecondName",
+                                  [](const fs::path& staged) {
+                                    fs::create_hard_link(staged, staged.parent_path() / "a second name");
+                                  }}),
+    [](const testing::TestParamInfo<Staged_Change>& info) { return std::string(info.param.name); });
 
 // A journal that cannot be written (the disk full at that moment) leaves
 // neither a journal nor its temporary, and the earlier set.

@@ -12,13 +12,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -41,11 +39,6 @@ using other_users::kSecond;
 using other_users::kSharedGroup;
 using other_users::User;
 
-// A plot takes a fraction of a second; a run that waits on a pipe never ends.
-constexpr std::chrono::seconds kNoHangLimit{120};
-// A plot needs tens of MB; a stand-in read whole would take its 3 GB.
-constexpr long kFarBelowTheStandIn = 1000;
-
 constexpr User kRoot{0, 0};
 constexpr const char* kTwoUsers = "two users of one folder need root to lay out";
 
@@ -61,13 +54,6 @@ Command_Result run_noting_a_plot(const std::string& line, bool& sent) {
   sent = reaches_its_stop(plot);
   plot.signal(SIGCONT);
   return plot.finish(kEndLimit);
-}
-
-// The "peak memory N MB" of a plot's result; LONG_MAX when it is not there.
-long peak_memory(const std::string& out) {
-  std::smatch number;
-  if (!std::regex_search(out, number, std::regex("peak memory ([0-9]+) MB\\)"))) return LONG_MAX;
-  return std::stol(number[1]);
 }
 
 // Which file stands under each name: inode, owner and mode.
@@ -159,8 +145,9 @@ class Shared_Folder_Journal_Stand_Ins : public Between_Users, public testing::Wi
 // Something at the name where the plotting user's runs keep their journal,
 // in a folder a group shares: read, a pipe would keep the run waiting for
 // ever, a large file would take its memory, and another user's text would
-// steer its renames. It is told once and left unread; the run's set is whole.
-TEST_P(Shared_Folder_Journal_Stand_Ins, AreToldOnceAndLeftUnread) {
+// steer its renames; replaced, it would be gone unread. The run is refused
+// before the plot, in one line that says it stays, and it stays as it was.
+TEST_P(Shared_Folder_Journal_Stand_Ins, AreRefusedBeforeThePlotAndKept) {
   if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
   const Stand_In& stand_in = GetParam();
   const std::filesystem::path shared = make_folder("shared", 02775, kRoot, kSharedGroup);
@@ -171,16 +158,20 @@ TEST_P(Shared_Folder_Journal_Stand_Ins, AreToldOnceAndLeftUnread) {
     EXPECT_EQ(0, planted.status) << planted.err;
   });
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(shared / journal))) << "nothing was planted";
+  const auto planted = identities_in(shared);
 
   as(kFirst, [&] {
-    const Command_Result result = run(plot_line(shared, ""), kNoHangLimit);
-    EXPECT_EQ(0, result.status) << result.err;
-    EXPECT_EQ("nivra-plot: " + (shared / journal).string() + ": not an unfinished commit of this user's (" +
-                  stand_in.reason + "); left unread\n",
+    bool sent = false;
+    const Command_Result result = run_noting_a_plot(plot_line(shared, ""), sent);
+    EXPECT_FALSE(sent) << "refused only after the plot";
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ("nivra-plot: the plot's files cannot be put in place: " + (shared / journal).string() +
+                  ": stands where this user's runs keep their journal, but is not one of its journals (" +
+                  stand_in.reason + "); it is left as it is\n",
               result.err);
-    EXPECT_LT(peak_memory(result.out), kFarBelowTheStandIn) << result.out;
   });
-  EXPECT_TRUE(alone("") == files_in(shared)) << "not the run's whole set";
+  EXPECT_TRUE(planted == identities_in(shared)) << "what was planted was replaced or removed, or a file appeared";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,6 +393,59 @@ TEST_F(Shared_Folder, ARunUnderItsCallersLockOnTheFolderGoesOn) {
   EXPECT_EQ("", result.err);
   EXPECT_TRUE(alone("") == files_in(out)) << "not the run's whole set";
   EXPECT_EQ(std::vector<std::string>{}, leftovers_in(out, geteuid()));
+}
+
+// `flock DIR sh -c 'A & B'`: both runs hold the caller's lock. While A is
+// between staging and renaming, B neither finishes A's journal nor replaces
+// it: B is refused, and A puts its set in place.
+TEST_F(Shared_Folder, TwoRunsUnderOneCallersLockLeaveALiveJournalToItsRun) {
+  const std::filesystem::path out = setting.out();
+  std::filesystem::create_directory(out);
+  const int callers = open(out.c_str(), O_RDONLY | O_DIRECTORY);  // handed down to both
+  ASSERT_EQ(0, flock(callers, LOCK_EX));
+  Started_Command first(stopping_at("commit-staged", plot_line(out, "")));
+  ASSERT_TRUE(reaches_its_stop(first)) << "never reached commit-staged";
+  const Command_Result second = run(plot_line(out, kA3));
+  first.signal(SIGCONT);
+  const Command_Result one = first.finish(kEndLimit);
+  close(callers);
+
+  EXPECT_EQ(1, second.status) << second.err;
+  EXPECT_EQ("nivra-plot: the plot's files cannot be put in place: " + (out / journal_of(geteuid())).string() +
+                ": in use by another run of this user's, which is putting its files in place\n",
+            second.err);
+  EXPECT_EQ(0, one.status) << one.err;
+  EXPECT_EQ("", one.err);
+  EXPECT_TRUE(alone("") == files_in(out)) << "not the first run's whole set";
+  EXPECT_EQ(std::vector<std::string>{}, leftovers_in(out));
+}
+
+// A descriptor of the folder that the caller opened for another end (a
+// script's `exec 9<DIR`) holds no lock: the run never takes the lock through
+// it, even when the holder it waited for lets go just as it looks, so the
+// folder is not left locked after the run.
+TEST_F(Shared_Folder, AnUnrelatedDescriptorOfTheCallersIsNotLeftHoldingTheLock) {
+  const std::filesystem::path out = setting.out();
+  std::filesystem::create_directory(out);
+  const int unrelated = open(out.c_str(), O_RDONLY | O_DIRECTORY);  // handed down, holding nothing
+  Held_Lock lock(out);
+  ASSERT_TRUE(lock.held());
+  Started_Command plot(stopping_at("commit-lock-busy", plot_line(out, "")));
+  ASSERT_TRUE(reaches_its_stop(plot)) << "never found the lock held";
+  lock.release();
+  plot.signal(SIGCONT);
+  // A run that took the lock through it would find its own lock busy again.
+  while (plot.wait_for([&] { return stopped(plot.pid()); }, kUnderWayLimit)) plot.signal(SIGCONT);
+  const Command_Result result = plot.finish(kEndLimit);
+  const int later = open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool free = flock(later, LOCK_EX | LOCK_NB) == 0;
+  close(later);
+  close(unrelated);
+
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("", result.err);
+  EXPECT_TRUE(free) << "the caller's descriptor was left holding the folder's lock";
+  EXPECT_TRUE(alone("") == files_in(out)) << "not the run's whole set";
 }
 
 // A run that made its folder removes it when it ends without its files, but

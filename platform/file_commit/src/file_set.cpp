@@ -71,7 +71,7 @@ struct Group {
   const Folder* folder;
   std::vector<Whole_File*> files;
   std::unique_ptr<Folder::Lock> lock;
-  bool journal = false;
+  int journal = -1;  // its descriptor, which holds its lock
 };
 
 // The named files grouped by folder, in one order for every run, so that
@@ -82,7 +82,7 @@ std::vector<Group> groups_of(const std::vector<Whole_File*>& files) {
     if (file->stream() || file->in_place()) continue;
     const auto same = [&](const Group& group) { return detail::same_folder(*group.folder, *file->folder()); };
     auto group = std::find_if(groups.begin(), groups.end(), same);
-    if (group == groups.end()) group = groups.insert(groups.end(), Group{file->folder().get(), {}, nullptr, false});
+    if (group == groups.end()) group = groups.insert(groups.end(), Group{file->folder().get(), {}, nullptr, -1});
     group->files.push_back(file);
   }
   const auto key = [](const Group& group) {
@@ -100,7 +100,7 @@ class Commit {
       : m_files(files), m_error(error), m_changed(changed), m_groups(groups_of(files)) {}
   ~Commit() {
     for (Group& group : m_groups) {
-      if (group.journal) detail::remove_journal(*group.folder);
+      if (group.journal >= 0) detail::remove_journal(*group.folder, group.journal);
     }
   }
 
@@ -160,8 +160,8 @@ class Commit {
     }
     if (group.files.size() < 2) return true;
     std::string error;
-    if (!detail::write_journal(*group.folder, group.files, error)) return give_up(error);
-    group.journal = true;
+    group.journal = detail::write_journal(*group.folder, group.files, error);
+    if (group.journal < 0) return give_up(error);
     return true;
   }
 

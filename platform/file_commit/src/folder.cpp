@@ -98,8 +98,27 @@ void Folder::mark_in_use() const {
 
 namespace {
 
+// Whether the open file behind `fd` holds an exclusive flock, as the
+// system's list of that file's locks says: looking takes nothing.
+bool holds_exclusive_flock(int fd) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fdinfo/%d", fd);
+  FILE* info = std::fopen(path, "re");
+  if (!info) return false;
+  bool held = false;
+  char line[512];
+  while (!held && std::fgets(line, sizeof line, info)) {
+    held = std::strncmp(line, "lock:", 5) == 0 && std::strstr(line, " FLOCK ") && std::strstr(line, " WRITE ") &&
+           !std::strstr(line, "->");
+  }
+  std::fclose(info);
+  return held;
+}
+
 // A descriptor of `folder` that this process was handed, through which the
 // folder's lock is already held: the caller's own (`flock DIR program`).
+// Never taken through it: a descriptor the caller opened for another end
+// would keep the lock after the run.
 int callers_lock(int folder) {
   struct stat ours {};
   if (fstat(folder, &ours) != 0) return -1;
@@ -112,8 +131,7 @@ int callers_lock(int folder) {
     if (*end != '\0' || end == entry->d_name || fd == folder || fd == dirfd(listing)) continue;
     struct stat status {};
     if (fstat(static_cast<int>(fd), &status) != 0 || status.st_dev != ours.st_dev || status.st_ino != ours.st_ino) continue;
-    // Taken at once only by the holder: another holder still holds it.
-    if (flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0 && flock(folder, LOCK_EX | LOCK_NB) != 0) {
+    if (holds_exclusive_flock(static_cast<int>(fd))) {
       found = static_cast<int>(fd);
       break;
     }
@@ -134,6 +152,7 @@ Folder::Lock::Lock(const Folder& folder, Wait wait) {
   const long wait_ms = wait == Wait::bounded ? detail::lock_wait_ms() : 0;
   const int error = detail::take_flock(fd, wait_ms, [&] {
     m_busy = true;
+    detail::commit_step("lock-busy");
     const int callers = callers_lock(fd);
     if (callers >= 0) {
       m_fd = callers;

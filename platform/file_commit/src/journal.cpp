@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -16,18 +17,28 @@
 namespace file_commit::detail {
 namespace {
 
-constexpr char kHeader[] = "file set journal 2\n";
+constexpr char kHeader[] = "file set journal 3\n";
+// The earlier form recorded what stood under a name by its device and inode
+// alone, which a later file may have taken over: such an entry matches no
+// file now, so a name that holds a file keeps it.
+constexpr char kEarlierHeader[] = "file set journal 2\n";
 constexpr off_t kLargestJournal = 1 << 20;  // thousands of files; ours are far smaller
 constexpr std::size_t kFields = 4;          // staged name, final name, staged identity, earlier identity
 
+// A file as the journal records what stood under a name: device, inode,
+// owner and change time to the nanosecond. A freed inode number goes to the
+// next new file at once on some file systems; the change time, set as that
+// file is made, tells the two apart.
 std::string identity(const struct stat& status) {
-  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" + std::to_string(status.st_uid) +
+         ":" + std::to_string(status.st_ctim.tv_sec) + "." + std::to_string(status.st_ctim.tv_nsec);
 }
 
-// A staged file as the journal records it: its identity and its owner, ours
-// unless root gave it the owner of the file it replaces.
+// A staged file as the journal records it: device, inode and owner, ours
+// unless root gave it the owner of the file it replaces. Its change time
+// moves as it is renamed; its name, made by this run, keeps others' files away.
 std::string staged_identity(const struct stat& status) {
-  return identity(status) + ":" + std::to_string(status.st_uid);
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" + std::to_string(status.st_uid);
 }
 
 // What stands under `name` in `folder`, as identity() gives it; "-" for nothing.
@@ -51,32 +62,66 @@ std::string distrust(const struct stat& status) {
   return "";
 }
 
-// The journal's text, once it is shown to be this user's own; false, having
-// said why, when it is not.
-bool read_trusted(const Folder& folder, std::string& text) {
+// This user's journal in `folder`, opened once it is shown to be the user's
+// own; -1 when nothing stands there or, with `reason` set, when what stands
+// there is not one. `status` tells what stands there.
+int open_own(const Folder& folder, struct stat& status, std::string& reason) {
   const std::string name = journal_name();
-  struct stat status {};
-  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  std::string reason = distrust(status);
+  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  reason = distrust(status);
   const int fd = reason.empty() ? openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
   struct stat opened {};
   if (reason.empty() && (fd < 0 || fstat(fd, &opened) != 0)) reason = std::strerror(errno);
   if (reason.empty() && identity(opened) != identity(status)) reason = "it was replaced while it was read";
   if (reason.empty()) reason = distrust(opened);
-  if (reason.empty()) {
-    text.resize(static_cast<std::size_t>(opened.st_size));
-    if (pread(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) reason = std::strerror(errno);
-  }
+  if (reason.empty()) return fd;
   if (fd >= 0) close(fd);
-  if (reason.empty()) return true;
-  // Told once: a run looks at its folder's journal at its start and at its commit.
+  return -1;
+}
+
+// Whether the run that wrote the journal open as `fd` still holds its lock:
+// it is putting its files in place now. Where the system has no such locks,
+// no journal is.
+bool in_use(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Told once: a run looks at its folder's journal at its start and at its commit.
+void tell_once(const std::string& key, const std::string& text) {
   static std::mutex told_mutex;
   static std::set<std::string> told;
   const std::lock_guard<std::mutex> hold(told_mutex);
-  if (told.insert(identity(status) + " " + reason).second) {
-    notify(folder.path_of(name) + ": not an unfinished commit of this user's (" + reason + "); left unread");
+  if (told.insert(key).second) notify(text);
+}
+
+std::string in_use_text(const Folder& folder) {
+  return folder.path_of(journal_name()) + ": in use by another run of this user's, which is putting its files in place";
+}
+
+// The journal's text, once it is shown to be this user's own and no live
+// run's; its descriptor, -1 when it is left, having said why.
+int read_trusted(const Folder& folder, std::string& text) {
+  struct stat status {};
+  std::string reason;
+  const int fd = open_own(folder, status, reason);
+  if (fd >= 0 && in_use(fd)) {
+    close(fd);
+    tell_once(identity(status) + " in use", in_use_text(folder) + "; left to it");
+    return -1;
   }
-  return false;
+  if (fd >= 0) {
+    text.resize(static_cast<std::size_t>(status.st_size));
+    if (pread(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())) return fd;
+    reason = std::strerror(errno);
+    close(fd);
+  }
+  if (reason.empty()) return -1;  // nothing there
+  tell_once(identity(status) + " " + reason, folder.path_of(journal_name()) + ": not an unfinished commit of this user's (" +
+                                                 reason + "); left unread");
+  return -1;
 }
 
 struct Entry {
@@ -85,7 +130,10 @@ struct Entry {
 
 // The entries of a journal's text; false when it is not one.
 bool parse(const std::string& text, std::vector<Entry>& entries) {
-  if (text.compare(0, sizeof kHeader - 1, kHeader) != 0) return false;
+  static_assert(sizeof kHeader == sizeof kEarlierHeader);
+  if (text.compare(0, sizeof kHeader - 1, kHeader) != 0 && text.compare(0, sizeof kHeader - 1, kEarlierHeader) != 0) {
+    return false;
+  }
   std::vector<std::string> fields;
   for (std::size_t at = sizeof kHeader - 1; at < text.size();) {
     const std::size_t end = text.find('\0', at);
@@ -111,16 +159,37 @@ bool same_folder(const Folder& one, const Folder& other) {
 }
 
 std::string journal_refusal(const Folder& folder) {
-  const std::string name = journal_name();
+  const std::string path = folder.path_of(journal_name());
   struct stat status {}, folder_status {};
-  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  if (fstatat(folder.descriptor(), journal_name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return "";
   const bool fixed = S_ISDIR(status.st_mode) ||
                      (fstat(folder.descriptor(), &folder_status) == 0 && sticky_protected(folder_status, status));
-  if (!fixed) return "";
-  return folder.path_of(name) + ": stands where this user's runs keep their journal, and may not be replaced";
+  if (fixed) return path + ": stands where this user's runs keep their journal, and may not be replaced";
+  std::string reason;
+  const int fd = open_own(folder, status, reason);
+  if (fd >= 0) {
+    const bool busy = in_use(fd);
+    close(fd);
+    return busy ? in_use_text(folder) : "";
+  }
+  // Left unread, it is not ours to replace either.
+  if (reason.empty()) return "";
+  return path + ": stands where this user's runs keep their journal, but is not one of its journals (" + reason +
+         "); it is left as it is";
 }
 
-bool write_journal(const Folder& folder, const std::vector<Whole_File*>& files, std::string& error) {
+// Puts the finished journal `name` under the journal's name, which nothing
+// may hold: another run's journal, or anything left unread, stays.
+bool place_journal(int at, const std::string& name, const std::string& journal) {
+  if (renameat2(at, name.c_str(), at, journal.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot rename so: a second name, then the first goes.
+  if (linkat(at, name.c_str(), at, journal.c_str(), 0) != 0) return false;
+  unlinkat(at, name.c_str(), 0);
+  return true;
+}
+
+int write_journal(const Folder& folder, const std::vector<Whole_File*>& files, std::string& error) {
   std::string content = kHeader;
   for (const Whole_File* file : files) {
     struct stat ours {};
@@ -139,25 +208,46 @@ bool write_journal(const Folder& folder, const std::vector<Whole_File*>& files, 
     fd = openat(at, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     return fd >= 0;
   });
+  // Held from before it has its name until the set is finished, so that no
+  // other run takes it for a dead run's. Where the system has no such locks,
+  // the folder's lock alone keeps runs apart.
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (made) fcntl(fd, F_OFD_SETLK, &lock);
   // On disk before it is under its name, and its name on disk before any file is staged.
   bool done = made && write_fully(fd, reinterpret_cast<const unsigned char*>(content.data()), content.size()) &&
               fsync(fd) == 0;
-  int reason = errno;
-  if (fd >= 0) close(fd);
-  const bool renamed = done && renameat(at, name.c_str(), at, journal.c_str()) == 0;
+  const bool renamed = done && place_journal(at, name, journal);
   done = renamed && sync_folder(folder);
-  if (!done) reason = errno;
+  const int reason = errno;
   if (made && !renamed) unlinkat(at, name.c_str(), 0);
-  if (renamed && !done) remove_journal(folder);
-  if (!done) error = folder.path_of(journal) + ": " + std::strerror(reason);
-  return done;
+  if (done) return fd;
+  if (renamed) {
+    remove_journal(folder, fd);
+  } else if (fd >= 0) {
+    close(fd);
+  }
+  const std::string refusal = reason == EEXIST ? journal_refusal(folder) : "";
+  error = !refusal.empty() ? refusal : folder.path_of(journal) + ": " + std::strerror(reason);
+  return -1;
 }
 
-void remove_journal(const Folder& folder) { unlinkat(folder.descriptor(), journal_name().c_str(), 0); }
+void remove_journal(const Folder& folder, int fd) {
+  struct stat ours {}, there {};
+  const std::string name = journal_name();
+  // Only the journal this descriptor holds: the name may be another run's by now.
+  if (fstat(fd, &ours) == 0 && fstatat(folder.descriptor(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+      ours.st_dev == there.st_dev && ours.st_ino == there.st_ino) {
+    unlinkat(folder.descriptor(), name.c_str(), 0);
+  }
+  close(fd);  // and with it the journal's lock
+}
 
 void finish_journal(const Folder& folder) {
   std::string text;
-  if (!read_trusted(folder, text)) return;
+  const int fd = read_trusted(folder, text);
+  if (fd < 0) return;
   std::vector<Entry> entries;
   std::vector<std::string> dropped;
   if (!parse(text, entries)) dropped.push_back("an unreadable journal");
@@ -195,7 +285,7 @@ void finish_journal(const Folder& folder) {
     dropped.push_back(entry.final + (!forward ? " (the set was not whole)" : replaced ? " (replaced since)" : ""));
   }
   sync_folder(folder);
-  remove_journal(folder);
+  remove_journal(folder, fd);
   if (dropped.empty()) return;
   std::string list;
   for (const std::string& item : dropped) list += (list.empty() ? "" : ", ") + item;
