@@ -143,6 +143,27 @@ TEST(Commit, TwoRunsIntoOneFolderLeaveOneRunsWholeSet) {
   }
 }
 
+// A run that starts while another of the same user is putting its files in
+// place (its journal on disk, the folder's lock held) is not refused: it
+// plots, and its commit takes its turn after the other's.
+TEST(Commit, ARunStartedDuringAnothersCommitTakesItsTurn) {
+  const Plot_Setting setting;
+  std::filesystem::create_directory(setting.out());
+  Started_Command first(stopping_at("commit-journal", setting.command_line("")));
+  ASSERT_TRUE(reaches_its_stop(first)) << "never reached commit-journal";
+  Started_Command second(stopping_at("commit", setting.command_line(kA3)));
+  const bool plotted = reaches_its_stop(second);
+  first.signal(SIGCONT);
+  const Command_Result one = first.finish(kEndLimit);
+  second.signal(SIGCONT);
+  const Command_Result other = second.finish(kEndLimit);
+  ASSERT_TRUE(plotted) << "the second run never reached its commit: " << other.err;
+  EXPECT_EQ(0, one.status) << one.err;
+  EXPECT_EQ(0, other.status) << other.err;
+  EXPECT_TRUE(alone(kA3) == setting.plot_files()) << "not the later run's whole set";
+  EXPECT_EQ(std::vector<std::string>{}, leftovers_in(setting.out()));
+}
+
 // Another process that holds the folder's lock and never lets go keeps a
 // run waiting (for it first finishes what an earlier run left there), but
 // not from a signal: the run ends as interrupted, and nothing changed.

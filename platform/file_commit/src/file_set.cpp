@@ -227,7 +227,9 @@ void recover(const Folder& folder) {
 std::string set_refusal(const Folder& folder) {
   const Folder::Lock lock(folder, Folder::Lock::Wait::none);
   if (!lock.held() && !lock.busy()) return lock.failure();
-  return detail::journal_refusal(folder);
+  // Under another run's lock a live journal is that run's commit under way:
+  // this run's commit waits its turn.
+  return detail::journal_refusal(folder, lock.busy());
 }
 
 File_Set::~File_Set() = default;

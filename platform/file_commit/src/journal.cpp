@@ -158,7 +158,7 @@ bool same_folder(const Folder& one, const Folder& other) {
          a.st_ino == b.st_ino;
 }
 
-std::string journal_refusal(const Folder& folder) {
+std::string journal_refusal(const Folder& folder, bool live_is_a_turn) {
   const std::string path = folder.path_of(journal_name());
   struct stat status {}, folder_status {};
   if (fstatat(folder.descriptor(), journal_name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return "";
@@ -170,7 +170,7 @@ std::string journal_refusal(const Folder& folder) {
   if (fd >= 0) {
     const bool busy = in_use(fd);
     close(fd);
-    return busy ? in_use_text(folder) : "";
+    return busy && !live_is_a_turn ? in_use_text(folder) : "";
   }
   // Left unread, it is not ours to replace either.
   if (reason.empty()) return "";

@@ -15,9 +15,11 @@ namespace file_commit::detail {
 // This user's journal's name.
 std::string journal_name();
 // Why a journal could not be put in `folder`: something there that may not
-// be replaced, or that is not this user's journal, or the journal of a run
-// that is putting its files in place now. Empty when it could.
-std::string journal_refusal(const Folder& folder);
+// be replaced, or that is not this user's journal, or (unless
+// `live_is_a_turn`, when that run holds the folder's lock and another run
+// takes its turn after it) the journal of a run that is putting its files
+// in place now. Empty when it could.
+std::string journal_refusal(const Folder& folder, bool live_is_a_turn = false);
 // Writes the journal of `files`, all in `folder` with their staged names
 // chosen, and flushes it: its descriptor, holding the journal's lock until
 // remove_journal(); -1 with the reason. Whatever stands at its name stays.
