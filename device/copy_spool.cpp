@@ -51,7 +51,7 @@ bool Copy_Spool::open(const std::u16string& path, file_commit::File_Set* files, 
     // In the host's set, the file is made through the folder it opened.
     const bool in_set = files && files->folder();
     // A stream cannot be read back, and opening a pipe would end its reader's wait.
-    if (file_commit::stream_at(in_set ? files->folder().get() : nullptr, in_set ? name : native) !=
+    if ((in_set ? file_commit::Whole_File::stream_at(files->folder(), name) : file_commit::Whole_File::stream_at(native)) !=
         file_commit::Stream::none) {
       fail(native + ": is not a regular file");
       return false;

@@ -89,7 +89,7 @@ std::shared_ptr<file_commit::Folder> output_folder(const VX_Plotter_IO& io, cons
   file_commit::Place place{files && files->folder() ? files->folder() : file_commit::Folder::open(folder, error), name};
   int code = 0;
   if (!place.folder || !file_commit::follow_links(place, io.output_path(), code, error)) return nullptr;
-  if (file_commit::stream_at(place.folder.get(), place.name) != file_commit::Stream::none) return nullptr;
+  if (file_commit::Whole_File::stream_at(place.folder, place.name) != file_commit::Stream::none) return nullptr;
   return place.folder;
 }
 

@@ -122,10 +122,14 @@ void set_items(VX_Custom_Configurations& items, const VX_Custom_Capabilities* la
 
 // Refuses, before anything is sent, a file of the plot that could not be
 // put under its name: a read-only one, one in a folder that takes no new
-// file, another user's link. A device or a pipe is written as it comes.
-void check_writable(const std::shared_ptr<file_commit::Folder>& folder, const std::filesystem::path& file,
-                    const char* what) {
-  const std::string refusal = file_commit::Whole_File::refusal(folder, file.filename().string());
+// file, another user's link, or another user's device or pipe at a name the
+// program chose in a folder that others may write. A device or a pipe is
+// otherwise written as it comes.
+void check_writable(const file_commit::File_Set& files, const std::filesystem::path& file, const char* what) {
+  const std::string name = file.filename().string();
+  file_commit::Whole_File::Options options;
+  options.named = files.named_outright(name);
+  const std::string refusal = file_commit::Whole_File::refusal(files.folder(), name, options);
   if (!refusal.empty()) throw Plot_Error{std::string("the ") + what + " cannot be written: " + refusal};
 }
 
@@ -342,23 +346,24 @@ Plot_Output::Plot_Output(const Plot_Options& options)
     : m_names(output_names(options)),
       m_descriptor(output_descriptor(options.output) >= 0),
       m_stream(m_names.to_folder || m_descriptor ? file_commit::Stream::none
-                                                 : file_commit::stream_at(nullptr, m_names.printer_data.string())),
+                                                 : file_commit::Whole_File::stream_at(m_names.printer_data.string())),
       m_files(output_folder(m_names, m_descriptor, m_stream, m_made)) {
   if (m_descriptor) {
     bind_descriptor(options);
     return;
   }
+  if (!m_names.to_folder) m_files.name_outright(m_names.printer_data.filename().string());
   const std::shared_ptr<file_commit::Folder>& folder = m_files.folder();
   if (!stream()) {
     const std::string refusal = file_commit::set_refusal(*folder);
     if (!refusal.empty()) throw Plot_Error{"the plot's files cannot be put in place: " + refusal};
   }
-  check_writable(folder, m_names.printer_data, "printer data");
+  check_writable(m_files, m_names.printer_data, "printer data");
   if (stream()) return;  // nothing is made beside a device or a pipe
   file_commit::recover(*folder);
   // Copies repeat the first job, which alone has a picture.
-  check_writable(folder, m_names.picture(1, 1), "picture");
-  check_writable(folder, m_names.summary(), "summary");
+  check_writable(m_files, m_names.picture(1, 1), "picture");
+  check_writable(m_files, m_names.summary(), "summary");
 }
 
 // The printer data go to the descriptor as they come; it must be open for writing.
@@ -404,8 +409,12 @@ void plot(const Plotter_Driver& driver, const VX_Smart_Pointer<VX_Error_Handler>
     // The output object only says that it cannot be used; which file, and
     // why, is the host's to tell.
     if (facts != "m_plotter_io") throw;
-    const file_commit::Whole_File probe(output.files().folder(), names.printer_data.filename().string());  // a pipe, say, that nothing reads now
-    if (probe.ok()) throw;
-    throw Plot_Error{"the printer data cannot be written: " + probe.error()};
+    // The reason it could not be opened, else what stands there now (a pipe, say, that nothing reads now).
+    if (progress && !progress->write_error().empty()) {
+      throw Plot_Error{"the printer data cannot be written: " + progress->write_error()};
+    }
+    const auto probe = output.files().make(names.printer_data.filename().string());
+    if (probe->ok()) throw;
+    throw Plot_Error{"the printer data cannot be written: " + probe->error()};
   }
 }

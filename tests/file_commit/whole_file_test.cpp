@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
@@ -666,6 +667,103 @@ TEST_F(Whole_File_Test, APipeIsWrittenWhileReadAndRefusedWithoutAReader) {
   EXPECT_TRUE(read_back == text) << read_back.size() << " bytes read";
   EXPECT_TRUE(fs::is_fifo(pipe));
 }
+
+// Names swapped by the commit hook once a stream was looked at, before it is opened.
+struct Swap_At_The_Open {
+  static inline std::string one, other;
+  static inline int swaps = 0;
+  static void hook(const char* step) {
+    if (std::string(step) != "stream" || one.empty()) return;
+    if (renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+    one.clear();
+  }
+};
+
+// A pipe at the name, swapped for a file between the look and the open (as
+// anyone who may write the folder can): the file is not written, and the
+// failure says so in one line.
+TEST_F(Whole_File_Test, AFileSwappedInForAPipeAfterTheLookIsNotWritten) {
+  const fs::path pipe = dir_.path() / "port", kept = dir_.write("important.dat", "the user's own data");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  Swap_At_The_Open::one = pipe.string();
+  Swap_At_The_Open::other = kept.string();
+  Swap_At_The_Open::swaps = 0;
+  file_commit_test::set_commit_hook(Swap_At_The_Open::hook);
+  {
+    file_commit::Whole_File file(pipe.string());
+    file_commit_test::set_commit_hook(nullptr);
+    EXPECT_EQ(1, Swap_At_The_Open::swaps) << "nothing was swapped";
+    EXPECT_FALSE(file.write("new", 3) && file.commit());
+    EXPECT_EQ(pipe.string() + ": replaced while it was opened; nothing was written to it", file.error());
+  }
+  file_commit_test::set_commit_hook(nullptr);
+  close(reader);
+  EXPECT_EQ("the user's own data", content(pipe)) << "the file swapped in was written";
+  EXPECT_TRUE(fs::is_fifo(kept));
+  EXPECT_EQ((std::vector<std::string>{"important.dat", "port"}), names_in(dir_.path()));
+}
+
+struct Foreign_Stream {
+  const char* name;
+  mode_t folder_mode;
+  bool others;  // the pipe belongs to another user than the writer
+  bool named;   // named by the user outright
+  bool refused;
+};
+
+void PrintTo(const Foreign_Stream& f, std::ostream* out) { *out << f.name; }
+
+class Foreign_Streams : public Whole_File_Test, public testing::WithParamInterface<Foreign_Stream> {};
+
+// Another user's pipe at a name the program chose, in a folder that others
+// may write, could take the data or hold the run: refused before it is
+// opened, by refusal() too. The user's own, one named outright, and one in a
+// folder only its owner writes are written as streams.
+TEST_P(Foreign_Streams, AreRefusedWhereOthersMayHavePutThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may lay out another user's pipe";
+  const Foreign_Stream& c = GetParam();
+  const fs::path folder = dir_.path() / "folder", pipe = folder / "printer-port.prn";
+  fs::create_directory(folder);
+  ASSERT_EQ(0, chmod(dir_.path().c_str(), 0711));
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  if (!c.others) ASSERT_EQ(0, chown(pipe.c_str(), unprivileged::kUser, unprivileged::kGroup));
+  ASSERT_EQ(0, chmod(pipe.c_str(), 0666));
+  ASSERT_EQ(0, chmod(folder.c_str(), c.folder_mode));
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const std::string refusal =
+      pipe.string() + ": a pipe that belongs to another user, in a folder that others may write; nothing is sent to it";
+  unprivileged::run([&] {
+    std::string error;
+    auto opened = std::shared_ptr<file_commit::Folder>(file_commit::Folder::open(folder.string(), error));
+    ASSERT_TRUE(opened) << error;
+    file_commit::Whole_File::Options options;
+    options.named = c.named;
+    EXPECT_EQ(c.refused ? refusal : "", file_commit::Whole_File::refusal(opened, "printer-port.prn", options));
+    file_commit::Whole_File file(opened, "printer-port.prn", options);
+    EXPECT_EQ(!c.refused, file.write("sent", 4) && file.commit()) << file.error();
+    EXPECT_EQ(c.refused ? refusal : "", file.error());
+  });
+  char buffer[16] = {};
+  const ssize_t got = read(reader, buffer, sizeof buffer);
+  close(reader);
+  EXPECT_EQ(c.refused ? std::string() : "sent", std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0));
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Whole_File, Foreign_Streams,
+    testing::Values(Foreign_Stream{"InAStickyFolder", 01777, true, false, true},
+                    Foreign_Stream{"InAGroupFolder", 02775, true, false, true},
+                    Foreign_Stream{"InAFolderAnyoneWrites", 0777, true, false, true},
+                    Foreign_Stream{"InAStickyFolderThatOnlyItsOwnerWrites", 01755, true, false, true},
+                    Foreign_Stream{"InAFolderOnlyItsOwnerWrites", 0755, true, false, false},
+                    Foreign_Stream{"NamedOutrightInAStickyFolder", 01777, true, true, false},
+                    Foreign_Stream{"OfItsOwnInAStickyFolder", 01777, false, false, false},
+                    Foreign_Stream{"OfItsOwnInAGroupFolder", 02775, false, false, false}),
+    [](const testing::TestParamInfo<Foreign_Stream>& info) { return std::string(info.param.name); });
 
 // Writers that replace one file over and over while a reader reads it: the
 // reader only ever sees one writer's whole text.

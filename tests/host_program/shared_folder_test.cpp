@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -625,6 +628,185 @@ INSTANTIATE_TEST_SUITE_P(Cases, Shared_Folder_Sticky_Foreign_Files,
                                          Foreign_File{"Picture", "page-1-1.png", "picture"},
                                          Foreign_File{"Summary", "printer-data.txt", "summary"}),
                          [](const testing::TestParamInfo<Foreign_File>& info) { return std::string(info.param.name); });
+
+// `line` run as `user`, from this process (root), so that this process may
+// lay out another user's files while it is stopped.
+std::string run_by(const User& user, const std::string& line) {
+  return "setpriv --reuid=" + std::to_string(user.uid) + " --regid=" + std::to_string(user.gid) +
+         " --groups=" + std::to_string(kSharedGroup) + " " + line;
+}
+
+// Another user's file that appears in a sticky folder while the plot runs
+// is found before the first rename: no file of the set is new, none changed.
+TEST_F(Between_Users, AnotherUsersFileThatAppearsInAStickyFolderMeanwhileLeavesNoFileNew) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const std::filesystem::path sticky = make_folder("sticky", 01777, kRoot, kRoot.gid);
+  as(kFirst, [&] { EXPECT_EQ(0, run(plot_line(sticky, "")).status) << "the earlier run"; });
+  // The last of the set to be renamed.
+  const std::filesystem::path foreign = sticky / "printer-data.txt", swap = sticky / "swap";
+  std::filesystem::copy_file(foreign, swap);
+  other_users::give(swap, kSecond, kSecond.gid);
+  std::filesystem::permissions(swap, std::filesystem::perms(0666));
+
+  Started_Command plot(stopping_at("before-commit", run_by(kFirst, plot_line(sticky, kA3))));
+  ASSERT_TRUE(reaches_its_stop(plot)) << "never reached before-commit";
+  std::filesystem::rename(swap, foreign);
+  const Files before = files_in(sticky);
+  const auto identities = identities_in(sticky);
+  plot.signal(SIGCONT);
+  const Command_Result result = plot.finish(kEndLimit);
+
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("nivra-plot: the plot's files could not be put in place: " + foreign.string() +
+                ": belongs to another user, in a folder where only a file's owner may replace it\n",
+            result.err);
+  EXPECT_TRUE(before == files_in(sticky)) << "a file changed";
+  EXPECT_TRUE(identities == identities_in(sticky)) << "a file was replaced, or one appeared";
+}
+
+// The owner of a sticky folder may replace any file in it, another user's
+// too, as the system lets it.
+TEST_F(Between_Users, AStickyFoldersOwnerReplacesAnotherUsersFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const std::filesystem::path sticky = make_folder("sticky", 01777, kFirst, kFirst.gid);
+  as(kSecond, [&] { EXPECT_EQ(0, run(plot_line(sticky, "")).status) << "the earlier run"; });
+  // Files the owner may write, as the earlier run's user chose.
+  for (const char* name : kSet) {
+    ASSERT_EQ(kSecond.uid, std::get<1>(identities_in(sticky)[name])) << name;
+    std::filesystem::permissions(sticky / name, std::filesystem::perms(0666));
+  }
+
+  as(kFirst, [&] {
+    const Command_Result result = run(plot_line(sticky, kA3));
+    EXPECT_EQ(0, result.status) << result.err;
+    EXPECT_EQ("", result.err);
+  });
+  EXPECT_TRUE(alone(kA3) == files_in(sticky)) << "not the owner's whole set";
+}
+
+struct Foreign_Pipe {
+  const char* name;
+  const char* file;
+  const char* what;
+  mode_t folder_mode;
+  gid_t group;
+};
+
+void PrintTo(const Foreign_Pipe& f, std::ostream* out) { *out << f.name; }
+
+class Shared_Folder_Foreign_Pipes : public Between_Users, public testing::WithParamInterface<Foreign_Pipe> {};
+
+// Another user's pipe at a name the run chose, in a folder that others may
+// write, would take the plot's data or hold the run while nothing reads it:
+// refused before the plot, in one line that names it. (It has no reader
+// here: a reader that never reads would hold the run before the change.)
+TEST_P(Shared_Folder_Foreign_Pipes, AreRefusedBeforeThePlot) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Foreign_Pipe& c = GetParam();
+  const std::filesystem::path folder = make_folder("folder", c.folder_mode, kRoot, c.group);
+  const std::filesystem::path pipe = folder / c.file;
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0666));
+  other_users::give(pipe, kSecond, kSecond.gid);
+  ASSERT_EQ(0, chmod(pipe.c_str(), 0666));
+
+  as(kFirst, [&] {
+    bool sent = false;
+    const Command_Result result = run_noting_a_plot(plot_line(folder, ""), sent);
+    EXPECT_FALSE(sent) << "refused only after the plot";
+    EXPECT_EQ(1, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ("nivra-plot: the " + std::string(c.what) + " cannot be written: " + pipe.string() +
+                  ": a pipe that belongs to another user, in a folder that others may write; nothing is sent to it\n",
+              result.err);
+  });
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(std::set<std::string>{c.file}, names_in(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shared_Folder_Foreign_Pipes,
+    testing::Values(Foreign_Pipe{"PrinterDataInAStickyFolder", "printer-port.prn", "printer data", 01777, 0},
+                    Foreign_Pipe{"PictureInAStickyFolder", "page-1-1.png", "picture", 01777, 0},
+                    Foreign_Pipe{"SummaryInAStickyFolder", "printer-data.txt", "summary", 01777, 0},
+                    Foreign_Pipe{"PrinterDataInAGroupFolder", "printer-port.prn", "printer data", 02775, kSharedGroup},
+                    Foreign_Pipe{"PictureInAGroupFolder", "page-1-1.png", "picture", 02775, kSharedGroup},
+                    Foreign_Pipe{"SummaryInAGroupFolder", "printer-data.txt", "summary", 02775, kSharedGroup}),
+    [](const testing::TestParamInfo<Foreign_Pipe>& info) { return std::string(info.param.name); });
+
+struct Kept_Pipe {
+  const char* name;
+  User owner;
+  bool named;  // --output names the pipe, else its folder
+};
+
+void PrintTo(const Kept_Pipe& k, std::ostream* out) { *out << k.name; }
+
+class Shared_Folder_Kept_Pipes : public Between_Users, public testing::WithParamInterface<Kept_Pipe> {};
+
+// The user's own pipe at the printer data's name, and another user's named
+// by --output, are the user's choice: written as streams, in a sticky folder too.
+TEST_P(Shared_Folder_Kept_Pipes, AreWrittenAsStreams) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Kept_Pipe& c = GetParam();
+  const std::filesystem::path sticky = make_folder("sticky", 01777, kRoot, kRoot.gid);
+  const std::filesystem::path pipe = sticky / (c.named ? "port" : "printer-port.prn");
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0666));
+  other_users::give(pipe, c.owner, c.owner.gid);
+  ASSERT_EQ(0, chmod(pipe.c_str(), 0666));
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+
+  std::size_t got = 0;
+  Started_Command plot(run_by(kFirst, plot_line(c.named ? pipe : sticky, "")));
+  char buffer[4096];
+  plot.wait_for([&] {
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got += static_cast<std::size_t>(n);
+    return false;
+  }, kEndLimit);
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got += static_cast<std::size_t>(n);
+  close(reader);
+  const Command_Result result = plot.finish(kEndLimit);
+
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("", result.err);
+  EXPECT_EQ(alone("").at("printer-port.prn").size(), got) << "not the printer data";
+  EXPECT_EQ(std::set<std::string>{pipe.filename().string()}, names_in(sticky));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Shared_Folder_Kept_Pipes,
+                         testing::Values(Kept_Pipe{"OfItsOwnAtThePrinterDatasName", kFirst, false},
+                                         Kept_Pipe{"OfAnotherUserNamedByOutput", kSecond, true}),
+                         [](const testing::TestParamInfo<Kept_Pipe>& info) { return std::string(info.param.name); });
+
+// The user's own pipe at the printer data's name in a group folder, swapped
+// for the user's file between the look and the open, as any member of the
+// group may: the file is not written, and the run fails in one line.
+TEST_F(Between_Users, AFileSwappedInForThePrinterDatasPipeIsNotWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const std::filesystem::path group = make_folder("group", 02775, kRoot, kSharedGroup);
+  const std::filesystem::path pipe = group / "printer-port.prn", kept = group / "important.dat";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  other_users::give(pipe, kFirst, kFirst.gid);
+  std::ofstream(kept) << "the user's own data";
+  other_users::give(kept, kFirst, kFirst.gid);
+  std::filesystem::permissions(kept, std::filesystem::perms(0644));
+
+  Started_Command plot(stopping_at("commit-stream", run_by(kFirst, plot_line(group, ""))));
+  ASSERT_TRUE(reaches_its_stop(plot)) << "never looked at the pipe";
+  as(kSecond, [&] {
+    EXPECT_EQ(0, renameat2(AT_FDCWD, pipe.c_str(), AT_FDCWD, kept.c_str(), RENAME_EXCHANGE)) << std::strerror(errno);
+  });
+  plot.signal(SIGCONT);
+  const Command_Result result = plot.finish(kEndLimit);
+
+  EXPECT_EQ(1, result.status);
+  EXPECT_EQ("nivra-plot: the printer data cannot be written: " + pipe.string() +
+                ": replaced while it was opened; nothing was written to it\n",
+            result.err);
+  EXPECT_EQ("the user's own data", file_text(pipe)) << "the file swapped in was written";
+  EXPECT_TRUE(std::filesystem::is_fifo(kept));
+  EXPECT_EQ((std::set<std::string>{"important.dat", "printer-port.prn"}), names_in(group));
+}
 
 // A run in another pid namespace cannot see this process: a temporary an
 // hour old named after this process's pid is a live run's all the same. An

@@ -236,12 +236,15 @@ File_Set::~File_Set() = default;
 
 std::unique_ptr<Whole_File> File_Set::make(const std::string& name, Whole_File::Options options) const {
   if (m_bound.descriptor >= 0 && name == m_bound.name) return std::make_unique<Whole_File>(m_bound.descriptor, m_bound.path);
+  if (named_outright(name)) options.named = true;
   return m_folder ? std::make_unique<Whole_File>(m_folder, name, options) : std::make_unique<Whole_File>(name, options);
 }
 
 void File_Set::bind_stream(const std::string& name, int descriptor, const std::string& path) {
   m_bound = Bound_Stream{name, descriptor, path};
 }
+
+void File_Set::name_outright(const std::string& name) { m_named = name; }
 
 bool File_Set::add(std::unique_ptr<Whole_File> file) {
   if (!file->finish()) {

@@ -229,12 +229,6 @@ Stream stream_kind(mode_t mode) {
   return S_ISFIFO(mode) ? Stream::pipe : Stream::none;
 }
 
-Stream stream_at(const Folder* folder, const std::string& name) {
-  struct stat status {};
-  const bool found = fstatat(folder ? folder->descriptor() : AT_FDCWD, name.c_str(), &status, 0) == 0;
-  return found ? stream_kind(status.st_mode) : Stream::none;
-}
-
 bool free_space(int fd, std::uint64_t& bytes) {
   struct statvfs room {};
   if (fstatvfs(fd, &room) != 0) return false;

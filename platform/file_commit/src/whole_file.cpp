@@ -191,17 +191,56 @@ Whole_File::Whole_File(int descriptor, const std::string& path) : m_path(path), 
   if (m_fd < 0) fail(errno);
 }
 
-std::string Whole_File::refusal(const std::shared_ptr<Folder>& folder, const std::string& name, Options options) {
-  Place place{folder, name};
+namespace {
+
+// What stands at `name` in `folder` once this user's links are followed:
+// where, and its status; false when nothing is there or it cannot be reached.
+bool look_at(const std::shared_ptr<Folder>& folder, const std::string& name, Place& place, struct stat& status) {
+  place = Place{folder, name};
   int code = 0;
   std::string reason;
-  if (!follow_links(place, folder->path_of(name), code, reason)) return reason;
+  return follow_links(place, folder->path_of(name), code, reason) &&
+         fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Why the device or pipe `status` describes, in `folder`, is not written: in
+// a folder that others may write, another user's could have been put at a
+// name the program chose to take the data, or to hold the run with a reader
+// that never reads. Empty when it is written.
+std::string foreign_stream(int folder, const struct stat& status, const Whole_File_Options& options,
+                           const std::string& path) {
+  if (options.named || status.st_uid == geteuid()) return "";
+  struct stat folder_status {};
+  if (fstat(folder, &folder_status) != 0) return path + ": " + std::strerror(errno);
+  if ((folder_status.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) == 0) return "";
+  return path + (S_ISFIFO(status.st_mode) ? ": a pipe" : ": a device") +
+         " that belongs to another user, in a folder that others may write; nothing is sent to it";
+}
+
+}  // namespace
+
+std::string Whole_File::refusal(const std::shared_ptr<Folder>& folder, const std::string& name, Options options) {
+  Place place;
   struct stat status {};
-  const bool stream = fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      stream_kind(status.st_mode) != Stream::none;
-  if (stream) return "";  // written as it comes; opening it could wait for a reader
+  if (look_at(folder, name, place, status) && stream_kind(status.st_mode) != Stream::none) {
+    // Written as it comes; opening it could wait for a reader.
+    return foreign_stream(place.folder->descriptor(), status, options, folder->path_of(name));
+  }
   Whole_File probe(folder, name, options);
   return probe.error();
+}
+
+Stream Whole_File::stream_at(const std::shared_ptr<Folder>& folder, const std::string& name) {
+  Place place;
+  struct stat status {};
+  return look_at(folder, name, place, status) ? stream_kind(status.st_mode) : Stream::none;
+}
+
+Stream Whole_File::stream_at(const std::string& path) {
+  std::string folder, name, error;
+  split_path(path, folder, name);
+  const std::shared_ptr<Folder> opened = path.empty() ? nullptr : Folder::open(folder, error);
+  return opened ? stream_at(opened, name) : Stream::none;
 }
 
 void Whole_File::open() {
@@ -220,19 +259,7 @@ void Whole_File::open() {
     return;
   }
   if (exists && stream_kind(old.st_mode) != Stream::none) {
-    m_mode = Mode::stream;
-    // A pipe that nothing reads would hold the open for ever.
-    const int no_wait = S_ISFIFO(old.st_mode) ? O_NONBLOCK : 0;
-    m_fd = openat(folder, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | no_wait);
-    if (m_fd < 0) {
-      if (no_wait && errno == ENXIO) {
-        fail(ENXIO, m_path + ": nothing reads from the pipe");
-      } else {
-        fail(errno);
-      }
-    } else if (no_wait) {
-      fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-    }
+    open_stream(old);
     return;
   }
   if (exists && !S_ISREG(old.st_mode)) {
@@ -290,6 +317,40 @@ void Whole_File::open() {
   } else {
     fail(refused);
   }
+}
+
+void Whole_File::open_stream(const struct stat& looked) {
+  m_mode = Mode::stream;
+  const int folder = m_place.folder->descriptor();
+  const std::string foreign = foreign_stream(folder, looked, m_options, m_path);
+  if (!foreign.empty()) {
+    fail(EPERM, foreign);
+    return;
+  }
+  detail::commit_step("stream");
+  // A pipe that nothing reads would hold the open for ever, one put there
+  // in place of a device too.
+  m_fd = openat(folder, m_place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (m_fd < 0) {
+    if (errno == ENXIO && S_ISFIFO(looked.st_mode)) {
+      fail(ENXIO, m_path + ": nothing reads from the pipe");
+    } else {
+      fail(errno);
+    }
+    return;
+  }
+  // Another file may stand at the name by now: only the one checked is written.
+  struct stat opened {};
+  if (fstat(m_fd, &opened) != 0) {
+    fail(errno);
+    return;
+  }
+  if (opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino ||
+      (opened.st_mode & S_IFMT) != (looked.st_mode & S_IFMT)) {
+    fail(EAGAIN, m_path + ": replaced while it was opened; nothing was written to it");
+    return;
+  }
+  fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 Whole_File::~Whole_File() { abandon(); }

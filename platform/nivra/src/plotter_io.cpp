@@ -56,7 +56,11 @@ bool VX_Plotter_IO::begin_job(const VX_Document_Info*) {
   // In the host's set, the file is made through the folder it opened.
   const file_commit::File_Set* files = product->get_output_files();
   auto file = files && files->folder() ? files->make(file_name(m_path)) : std::make_unique<file_commit::Whole_File>(m_path);
-  if (!file->ok()) return false;
+  if (!file->ok()) {
+    // The device tells only that the output cannot be used; the reason is the host's to tell.
+    if (VX_Progress* progress = progress_of(m_definition)) progress->output_failed(file->error().c_str());
+    return false;
+  }
   m_file = std::move(file);
   return true;
 }

@@ -34,6 +34,10 @@ class File_Set {
   // From now on make(name) writes to the open descriptor `descriptor` as a
   // stream, known by `path`, and makes nothing in the folder.
   void bind_stream(const std::string& name, int descriptor, const std::string& path);
+  // From now on make(name) writes to what the user named `name` for
+  // (Whole_File_Options::named), another user's device or pipe too.
+  void name_outright(const std::string& name);
+  bool named_outright(const std::string& name) const { return !m_named.empty() && name == m_named; }
   // Takes a file whose content is complete; false, keeping its reason, when
   // it cannot be finished (the file is dropped then). Past a few files the
   // set keeps no descriptor open: a file is given its name of its own and
@@ -59,6 +63,7 @@ class File_Set {
     int descriptor = -1;
     std::string path;
   } m_bound;
+  std::string m_named;  // named by the user outright
   std::vector<std::unique_ptr<Whole_File>> m_files;
   std::string m_error;
   bool m_changed = false;

@@ -82,12 +82,9 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
 void split_path(const std::string& path, std::string& folder, std::string& name);
 
 // What stands at a name, for a writer: a device or a pipe is written as a
-// stream, never replaced.
+// stream, never replaced. Whole_File::stream_at() tells it for a name.
 enum class Stream { none, device, pipe };
 Stream stream_kind(mode_t mode);
-// The same for `name` in `folder` (a path, without one), links followed;
-// none when nothing is there.
-Stream stream_at(const Folder* folder, const std::string& name);
 
 // The bytes this user may still write on the file system that `fd` lies on
 // (within the room a test left); false when the system does not say.

@@ -8,13 +8,17 @@
 // failure the temporary goes and the reason is kept.
 //
 // A symbolic link at the name is followed only when it belongs to this user.
-// A device or pipe under the name is written as a stream. A settings file
+// A device or pipe under the name is written as a stream: the one opened must
+// be the one looked at, else nothing is written. In a folder that others may
+// write (sticky, or group- or world-writable), another user's device or pipe
+// is written only when the user named it outright. A settings file
 // whose folder takes no new file may be rewritten in place when the caller
 // allows it: room for the new length is reserved first, the file's own lock
 // is held, signals wait, and the old bytes are written back should a write
 // fail.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -35,6 +39,7 @@ struct Whole_File_Options {
   In_Place in_place = In_Place::refused;
   int mode = -1;          // the new file's mode, also over an old file's; -1: the old one's, else the usual
   bool own_only = false;  // an existing file of another user is refused
+  bool named = false;     // named by the user outright, not chosen by the program: another user's device or pipe is written
 };
 
 class Whole_File {
@@ -57,6 +62,11 @@ class Whole_File {
   // Why `name` in `folder` could not be replaced now, as error() would say
   // it; empty when it could. Opens no device or pipe and leaves nothing behind.
   static std::string refusal(const std::shared_ptr<Folder>& folder, const std::string& name, Options options = {});
+  // Whether `name` in `folder` is written as a stream (a device or a pipe),
+  // this user's links followed; none for a file, or nothing. The same for a
+  // native path, none when its folder cannot be opened.
+  static Stream stream_at(const std::shared_ptr<Folder>& folder, const std::string& name);
+  static Stream stream_at(const std::string& path);
 
   // False once anything failed; error() then says what.
   bool ok() const { return m_error_code == 0; }
@@ -90,6 +100,7 @@ class Whole_File {
   enum class Mode { temporary, in_place, stream };
 
   void open();
+  void open_stream(const struct stat& looked);
   bool fail(int code);
   bool fail(int code, const std::string& text);
   bool flush();

@@ -27,9 +27,10 @@ void set_descriptor_folder(const char* folder);
 
 // Called at each step of a commit: "journal" (the journal is on disk),
 // "staged" (every file has a name of its own), "renamed-one" (after the
-// first rename), "renamed-all" (after the last); and "lock-busy" whenever a
+// first rename), "renamed-all" (after the last); "lock-busy" whenever a
 // folder's lock is found held by another, before the caller's own lock is
-// looked for (the checks before a plot included). Null: none.
+// looked for (the checks before a plot included); and "stream" when a device
+// or pipe at a file's name was looked at, before it is opened. Null: none.
 void set_commit_hook(void (*hook)(const char* step));
 
 // How long a commit waits for another holder of a lock (30 s by default).
