@@ -212,7 +212,7 @@ std::string foreign_stream(int folder, const struct stat& status, const Whole_Fi
   if (options.named || status.st_uid == geteuid()) return "";
   struct stat folder_status {};
   if (fstat(folder, &folder_status) != 0) return path + ": " + std::strerror(errno);
-  if ((folder_status.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) == 0) return "";
+  if (!detail::shared_folder(folder_status)) return "";
   return path + (S_ISFIFO(status.st_mode) ? ": a pipe" : ": a device") +
          " that belongs to another user, in a folder that others may write; nothing is sent to it";
 }
