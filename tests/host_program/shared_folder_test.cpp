@@ -13,20 +13,25 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "command.h"
 #include "commit_support.h"
+#include "fuse_folder.h"
 #include "host_setting.h"
 #include "leftovers.h"
 #include "other_users.h"
@@ -59,18 +64,25 @@ Command_Result run_noting_a_plot(const std::string& line, bool& sent) {
   return plot.finish(kEndLimit);
 }
 
-// Which file stands under each name: inode, owner and mode.
-std::map<std::string, std::tuple<ino_t, uid_t, mode_t>> identities_in(const std::filesystem::path& folder) {
+// Which file stands under each name: inode, owner and mode. A live run's
+// temporaries may be left out: where the file system has no unnamed files,
+// they stand beside the set until it ends.
+std::map<std::string, std::tuple<ino_t, uid_t, mode_t>> identities_in(const std::filesystem::path& folder,
+                                                                      bool temporaries_too = true) {
   std::map<std::string, std::tuple<ino_t, uid_t, mode_t>> identities;
   for (const std::string& name : names_in(folder)) {
+    if (!temporaries_too && name.find(".nivra-tmp-") != std::string::npos) continue;
     struct stat status {};
     if (lstat((folder / name).c_str(), &status) == 0) identities[name] = {status.st_ino, status.st_uid, status.st_mode};
   }
   return identities;
 }
 
+// Both times set: some FUSE file systems drop a change of one time alone.
 void make_older(const std::filesystem::path& path, std::chrono::hours age) {
-  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+  const timespec then{time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(age).count(), 0};
+  const timespec times[] = {then, then};
+  if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) ADD_FAILURE() << "cannot age " << path;
 }
 
 // The folder's lock, held by this process through a descriptor that the
@@ -95,17 +107,31 @@ class Held_Lock {
   bool m_held = false;
 };
 
+// Whether the folders the users share are made in a FUSE folder: the suite runs
+// these cases once on the disk of the tests' temporary folder, and once so.
+bool on_fuse() {
+  const char* place = std::getenv("NIVRA_TEST_SHARED_FOLDERS");
+  return place && std::string(place) == "fuse";
+}
+
 // A setting that every user reaches: its plug-in and the folders made below it.
 class Shared_Folder : public testing::Test {
  protected:
   Shared_Folder() {
     std::filesystem::permissions(setting.dir.path(), std::filesystem::perms(0755));
     std::filesystem::permissions(setting.staged.dir().path(), std::filesystem::perms(0755));
+    if (on_fuse()) fuse.emplace(setting.dir.path() / "disk", setting.dir.path() / "fuse");
+  }
+  void SetUp() override {
+    if (fuse && !fuse->mounted()) GTEST_SKIP() << "no FUSE folder can be mounted here (it takes root, bindfs and /dev/fuse)";
   }
 
-  // A new folder `name` below the setting's, of `owner` and `group`, with `mode`.
+  // Where the cases' folders are made.
+  std::filesystem::path root() const { return fuse ? fuse->path() : setting.dir.path(); }
+
+  // A new folder `name` below root(), of `owner` and `group`, with `mode`.
   std::filesystem::path make_folder(const std::string& name, mode_t mode, const User& owner, gid_t group) const {
-    const std::filesystem::path folder = setting.dir.path() / name;
+    const std::filesystem::path folder = root() / name;
     std::filesystem::create_directory(folder);
     other_users::give(folder, owner, group);
     if (chmod(folder.c_str(), mode) != 0) ADD_FAILURE() << "cannot set the mode of " << folder;
@@ -119,6 +145,7 @@ class Shared_Folder : public testing::Test {
   }
 
   Plot_Setting setting;
+  std::optional<Fuse_Folder> fuse;  // let go before the setting's folder is removed
 };
 
 // Cases between users: both must be able to run the program. A build in a
@@ -127,6 +154,8 @@ class Shared_Folder : public testing::Test {
 class Between_Users : public Shared_Folder {
  protected:
   void SetUp() override {
+    Shared_Folder::SetUp();
+    if (IsSkipped()) return;
     for (const User& user : {kFirst, kSecond}) {
       as(user, [] {});
       if (IsSkipped()) return;
@@ -336,7 +365,7 @@ std::string waiting_line(const std::filesystem::path& folder) {
 // Another holder of the folder's lock keeps the commit waiting; the wait is
 // told once, and the run goes on once the holder lets go.
 TEST_F(Shared_Folder, AWaitForTheFoldersLockIsToldOnceAndEndsWithTheHolder) {
-  const std::filesystem::path out = setting.out();
+  const std::filesystem::path out = root() / "out";
   std::filesystem::create_directory(out);
   Held_Lock lock(out);
   ASSERT_TRUE(lock.held());
@@ -362,7 +391,7 @@ TEST_F(Shared_Folder, AWaitForTheFoldersLockIsToldOnceAndEndsWithTheHolder) {
 // A holder that never lets go: the commit gives up after its bound, and the
 // earlier set stands.
 TEST_F(Shared_Folder, AHolderThatNeverLetsGoEndsTheCommitAfterThirtySeconds) {
-  const std::filesystem::path out = setting.out();
+  const std::filesystem::path out = root() / "out";
   ASSERT_EQ(0, run(plot_line(out, "")).status) << "the earlier run";
   const Files before = files_in(out);
   Held_Lock lock(out);
@@ -388,7 +417,7 @@ TEST_F(Shared_Folder, AHolderThatNeverLetsGoEndsTheCommitAfterThirtySeconds) {
 // `flock DIR program`: the lock the caller holds for the run is the run's.
 TEST_F(Shared_Folder, ARunUnderItsCallersLockOnTheFolderGoesOn) {
   if (!std::filesystem::exists("/usr/bin/flock")) GTEST_SKIP() << "no flock program here";
-  const std::filesystem::path out = setting.out();
+  const std::filesystem::path out = root() / "out";
   std::filesystem::create_directory(out);
   const Command_Result result = run("/usr/bin/flock " + quoted(out.string()) + " " + plot_line(out, ""));
 
@@ -402,7 +431,7 @@ TEST_F(Shared_Folder, ARunUnderItsCallersLockOnTheFolderGoesOn) {
 // between staging and renaming, B neither finishes A's journal nor replaces
 // it: B is refused, and A puts its set in place.
 TEST_F(Shared_Folder, TwoRunsUnderOneCallersLockLeaveALiveJournalToItsRun) {
-  const std::filesystem::path out = setting.out();
+  const std::filesystem::path out = root() / "out";
   std::filesystem::create_directory(out);
   const int callers = open(out.c_str(), O_RDONLY | O_DIRECTORY);  // handed down to both
   ASSERT_EQ(0, flock(callers, LOCK_EX));
@@ -428,7 +457,7 @@ TEST_F(Shared_Folder, TwoRunsUnderOneCallersLockLeaveALiveJournalToItsRun) {
 // it, even when the holder it waited for lets go just as it looks, so the
 // folder is not left locked after the run.
 TEST_F(Shared_Folder, AnUnrelatedDescriptorOfTheCallersIsNotLeftHoldingTheLock) {
-  const std::filesystem::path out = setting.out();
+  const std::filesystem::path out = root() / "out";
   std::filesystem::create_directory(out);
   const int unrelated = open(out.c_str(), O_RDONLY | O_DIRECTORY);  // handed down, holding nothing
   Held_Lock lock(out);
@@ -454,7 +483,7 @@ TEST_F(Shared_Folder, AnUnrelatedDescriptorOfTheCallersIsNotLeftHoldingTheLock) 
 // A run that made its folder removes it when it ends without its files, but
 // not while another run writes into it.
 TEST_F(Shared_Folder, AFolderARunMadeStaysWhileAnotherRunWritesIntoIt) {
-  const std::filesystem::path out = setting.dir.path() / "made";
+  const std::filesystem::path out = root() / "made";
   Started_Command maker(stopping_at("before-commit", plot_line(out, "")));
   ASSERT_TRUE(reaches_its_stop(maker)) << "the first run never reached before-commit";
   ASSERT_TRUE(std::filesystem::is_directory(out)) << "the first run made no folder";
@@ -549,7 +578,9 @@ TEST_P(Shared_Folder_Middle_Links, AreFollowedOnlyWhenNoOtherUserCouldHavePutThe
   const Middle_Link& link = GetParam();
   const std::filesystem::path folder = make_folder("folder", link.mode, kRoot, link.group);
   const std::filesystem::path roots = make_folder("roots", 0700, kRoot, kRoot.gid);
-  const std::filesystem::path victim = setting.dir.write("roots/proj/out/printer-port.prn", "root's own");
+  std::filesystem::create_directories(roots / "proj/out");
+  const std::filesystem::path victim = roots / "proj/out/printer-port.prn";
+  std::ofstream(victim) << "root's own";
   const std::filesystem::path proj = folder / "proj";
   if (link.planter.uid == kRoot.uid) {
     std::filesystem::create_symlink(roots / "proj", proj);
@@ -621,6 +652,7 @@ TEST_P(Shared_Folder_Sticky_Foreign_Files, AreRefusedBeforeThePlotAndNoFileChang
   });
   EXPECT_TRUE(before == files_in(sticky)) << "a file changed";
   EXPECT_TRUE(identities == identities_in(sticky)) << "a file was replaced, or one appeared";
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(sticky));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Shared_Folder_Sticky_Foreign_Files,
@@ -652,7 +684,7 @@ TEST_F(Between_Users, AnotherUsersFileThatAppearsInAStickyFolderMeanwhileLeavesN
   ASSERT_TRUE(reaches_its_stop(plot)) << "never reached before-commit";
   std::filesystem::rename(swap, foreign);
   const Files before = files_in(sticky);
-  const auto identities = identities_in(sticky);
+  const auto identities = identities_in(sticky, false);
   plot.signal(SIGCONT);
   const Command_Result result = plot.finish(kEndLimit);
 
@@ -662,6 +694,7 @@ TEST_F(Between_Users, AnotherUsersFileThatAppearsInAStickyFolderMeanwhileLeavesN
             result.err);
   EXPECT_TRUE(before == files_in(sticky)) << "a file changed";
   EXPECT_TRUE(identities == identities_in(sticky)) << "a file was replaced, or one appeared";
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(sticky));
 }
 
 // The owner of a sticky folder may replace any file in it, another user's
@@ -793,8 +826,12 @@ TEST_F(Between_Users, AFileSwappedInForThePrinterDatasPipeIsNotWritten) {
 
   Started_Command plot(stopping_at("commit-stream", run_by(kFirst, plot_line(group, ""))));
   ASSERT_TRUE(reaches_its_stop(plot)) << "never looked at the pipe";
+  // Swapped in three renames, as a file system without exchanges allows: the run waits meanwhile.
+  const std::filesystem::path aside = group / "aside";
   as(kSecond, [&] {
-    EXPECT_EQ(0, renameat2(AT_FDCWD, pipe.c_str(), AT_FDCWD, kept.c_str(), RENAME_EXCHANGE)) << std::strerror(errno);
+    for (const auto& [from, to] : {std::pair{kept, aside}, std::pair{pipe, kept}, std::pair{aside, pipe}}) {
+      EXPECT_EQ(0, rename(from.c_str(), to.c_str())) << from << ": " << std::strerror(errno);
+    }
   });
   plot.signal(SIGCONT);
   const Command_Result result = plot.finish(kEndLimit);
@@ -813,12 +850,13 @@ TEST_F(Between_Users, AFileSwappedInForThePrinterDatasPipeIsNotWritten) {
 // old one beside it shows that the sweep ran.
 TEST_F(Shared_Folder, ALiveTemporaryOfARunInAnotherPidNamespaceStays) {
   if (run("unshare --pid --fork true").status != 0) GTEST_SKIP() << "this system lets no pid namespace be made here";
-  const std::filesystem::path out = setting.out();
+  const std::filesystem::path out = root() / "out";
   const std::string pid = std::to_string(getpid());
-  const std::filesystem::path live =
-      setting.dir.write("out/printer-port.prn.nivra-tmp-" + pid + "-abcdefgh1234", "live");
-  const std::filesystem::path stale =
-      setting.dir.write("out/page-1-1.png.nivra-tmp-" + pid + "-0123456789ab", "stale");
+  const std::filesystem::path live = out / ("printer-port.prn.nivra-tmp-" + pid + "-abcdefgh1234");
+  const std::filesystem::path stale = out / ("page-1-1.png.nivra-tmp-" + pid + "-0123456789ab");
+  std::filesystem::create_directory(out);
+  std::ofstream(live) << "live";
+  std::ofstream(stale) << "stale";
   make_older(live, 1h);
   make_older(stale, 48h);
 

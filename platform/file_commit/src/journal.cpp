@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "file_commit/run.h"
 #include "internal.h"
@@ -52,31 +53,21 @@ bool single_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Why the file at the journal's name is not one of this user's journals; empty when it is.
-std::string distrust(const struct stat& status) {
+// Why the file at the journal's name cannot be a journal of this user's: it
+// is not even opened then.
+std::string foreign(const struct stat& status) {
   if (!S_ISREG(status.st_mode)) return "not a regular file";
   if (status.st_uid != geteuid()) return "it belongs to another user";
+  return "";
+}
+
+// Why the file at the journal's name is not one of this user's journals; empty when it is.
+std::string distrust(const struct stat& status) {
+  if (!foreign(status).empty()) return foreign(status);
   if (status.st_nlink != 1) return "it has other names";
   if ((status.st_mode & 022) != 0) return "others may write it";
   if (status.st_size > kLargestJournal) return "it is larger than any journal";
   return "";
-}
-
-// This user's journal in `folder`, opened once it is shown to be the user's
-// own; -1 when nothing stands there or, with `reason` set, when what stands
-// there is not one. `status` tells what stands there.
-int open_own(const Folder& folder, struct stat& status, std::string& reason) {
-  const std::string name = journal_name();
-  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  reason = distrust(status);
-  const int fd = reason.empty() ? openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
-  struct stat opened {};
-  if (reason.empty() && (fd < 0 || fstat(fd, &opened) != 0)) reason = std::strerror(errno);
-  if (reason.empty() && identity(opened) != identity(status)) reason = "it was replaced while it was read";
-  if (reason.empty()) reason = distrust(opened);
-  if (reason.empty()) return fd;
-  if (fd >= 0) close(fd);
-  return -1;
 }
 
 // Whether the run that wrote the journal open as `fd` still holds its lock:
@@ -87,6 +78,34 @@ bool in_use(int fd) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// This user's journal in `folder`, opened once it is shown to be the user's
+// own, or a live run's; -1 when nothing stands there or, with `reason` set,
+// when what stands there is not one. `status` tells what stands there.
+int open_own(const Folder& folder, struct stat& status, std::string& reason) {
+  const std::string name = journal_name();
+  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  reason = foreign(status);
+  const int fd = reason.empty() ? openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  struct stat opened {};
+  if (reason.empty() && (fd < 0 || fstat(fd, &opened) != 0)) reason = std::strerror(errno);
+  if (reason.empty() && identity(opened) != identity(status)) reason = "it was replaced while it was read";
+  // A live run's journal is left to it, never read, whatever else holds: a
+  // file system that keeps a removed name of an open file (some FUSE ones
+  // do) shows its writer's first name beside it.
+  if (reason.empty() && !in_use(fd)) reason = distrust(opened);
+  if (reason.empty()) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+// Takes the lock that tells the journal open as `fd` in use.
+bool hold(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // Told once: a run looks at its folder's journal at its start and at its commit.
@@ -179,12 +198,23 @@ std::string journal_refusal(const Folder& folder, bool live_is_a_turn) {
 }
 
 // Puts the finished journal `name` under the journal's name, which nothing
-// may hold: another run's journal, or anything left unread, stays.
-bool place_journal(int at, const std::string& name, const std::string& journal) {
+// may hold: another run's journal, or anything left unread, stays. `fd`
+// holds it, and its lock, under that name.
+bool place_journal(int at, const std::string& name, const std::string& journal, int& fd) {
   if (renameat2(at, name.c_str(), at, journal.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system that cannot rename so: a second name, then the first goes.
   if (linkat(at, name.c_str(), at, journal.c_str(), 0) != 0) return false;
+  // Some such file systems (FUSE ones) lock each name apart, and keep an
+  // open file's removed name hidden beside it: where the new name takes a
+  // lock of its own, the journal is held through it, and the first name is
+  // closed before it goes.
+  int named = openat(at, journal.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat first {}, second {};
+  const bool same = named >= 0 && fstat(fd, &first) == 0 && fstat(named, &second) == 0 &&
+                    first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (same && hold(named)) std::swap(fd, named);
+  if (named >= 0) close(named);
   unlinkat(at, name.c_str(), 0);
   return true;
 }
@@ -211,14 +241,11 @@ int write_journal(const Folder& folder, const std::vector<Whole_File*>& files, s
   // Held from before it has its name until the set is finished, so that no
   // other run takes it for a dead run's. Where the system has no such locks,
   // the folder's lock alone keeps runs apart.
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (made) fcntl(fd, F_OFD_SETLK, &lock);
+  if (made) hold(fd);
   // On disk before it is under its name, and its name on disk before any file is staged.
   bool done = made && write_fully(fd, reinterpret_cast<const unsigned char*>(content.data()), content.size()) &&
               fsync(fd) == 0;
-  const bool renamed = done && place_journal(at, name, journal);
+  const bool renamed = done && place_journal(at, name, journal, fd);
   done = renamed && sync_folder(folder);
   const int reason = errno;
   if (made && !renamed) unlinkat(at, name.c_str(), 0);

@@ -1,0 +1,47 @@
+// A folder seen through a file system in user space (bindfs over a folder of
+// the case's): the same files, but a file system that offers less than the
+// kernel's own ones (no unnamed temporaries, renames with fewer flags, inode
+// numbers of its own), and that many users may share. Only root mounts it
+// for every user; elsewhere, or without bindfs or /dev/fuse, it is not
+// mounted and the case is skipped.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "command.h"
+
+class Fuse_Folder {
+ public:
+  // Shows `backing` at `mount`; both are made.
+  Fuse_Folder(const std::filesystem::path& backing, const std::filesystem::path& mount) : m_mount(mount) {
+    if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0) return;
+    std::error_code error;
+    std::filesystem::create_directories(backing, error);
+    std::filesystem::create_directories(mount, error);
+    // bindfs makes new files its caller's, and lets the kernel check every
+    // access against the modes, as a shared disk would.
+    const int status = std::system(("bindfs -o allow_other " + quoted(backing.string()) + " " +
+                                    quoted(mount.string()) + " >/dev/null 2>&1")
+                                       .c_str());
+    struct stat under {}, over {};
+    m_mounted = status == 0 && stat(backing.c_str(), &under) == 0 && stat(mount.c_str(), &over) == 0 &&
+                under.st_dev != over.st_dev;
+  }
+  ~Fuse_Folder() {
+    if (m_mounted) std::system(("umount " + quoted(m_mount.string()) + " >/dev/null 2>&1").c_str());
+  }
+  Fuse_Folder(const Fuse_Folder&) = delete;
+  Fuse_Folder& operator=(const Fuse_Folder&) = delete;
+
+  bool mounted() const { return m_mounted; }
+  const std::filesystem::path& path() const { return m_mount; }
+
+ private:
+  std::filesystem::path m_mount;
+  bool m_mounted = false;
+};
