@@ -811,25 +811,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, Shared_Folder_Kept_Pipes,
                                          Kept_Pipe{"OfAnotherUserNamedByOutput", kSecond, true}),
                          [](const testing::TestParamInfo<Kept_Pipe>& info) { return std::string(info.param.name); });
 
-// The user's own pipe at the printer data's name in a group folder, swapped
-// for the user's file between the look and the open, as any member of the
-// group may: the file is not written, and the run fails in one line.
-TEST_F(Between_Users, AFileSwappedInForThePrinterDatasPipeIsNotWritten) {
+struct Swapped_Pipe {
+  const char* name;
+  const char* file;
+  const char* told;  // what the line says before the name
+  bool pipe_in;      // another user's pipe, which they read, is swapped in; else a file of the user's
+};
+
+void PrintTo(const Swapped_Pipe& c, std::ostream* out) { *out << c.name; }
+
+class Shared_Folder_Swapped_Pipes : public Between_Users, public testing::WithParamInterface<Swapped_Pipe> {};
+
+// The user's pipe at one of a plot's names, in a group folder: another user
+// swaps it, once the run has looked at it and before it opens it, for a
+// file of the user's that they may not write, or for a pipe of their own
+// that they read. The run tells what it opened is not what it looked at:
+// nothing is written to it.
+TEST_P(Shared_Folder_Swapped_Pipes, LeaveWhatWasSwappedInUnwritten) {
   if (geteuid() != 0) GTEST_SKIP() << kTwoUsers;
+  const Swapped_Pipe& c = GetParam();
   const std::filesystem::path group = make_folder("group", 02775, kRoot, kSharedGroup);
-  const std::filesystem::path pipe = group / "printer-port.prn", kept = group / "important.dat";
+  const std::filesystem::path pipe = group / c.file, swapped = group / "important.dat";
   ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
   other_users::give(pipe, kFirst, kFirst.gid);
-  std::ofstream(kept) << "the user's own data";
-  other_users::give(kept, kFirst, kFirst.gid);
-  std::filesystem::permissions(kept, std::filesystem::perms(0644));
+  int reader = -1;
+  if (c.pipe_in) {
+    ASSERT_EQ(0, mkfifo(swapped.c_str(), 0622));
+    other_users::give(swapped, kSecond, kSecond.gid);
+    ASSERT_EQ(0, chmod(swapped.c_str(), 0622));  // whatever the umask
+    reader = open(swapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+  } else {
+    std::ofstream(swapped) << "the user's own data";
+    other_users::give(swapped, kFirst, kFirst.gid);
+    std::filesystem::permissions(swapped, std::filesystem::perms(0644));
+  }
 
   Started_Command plot(stopping_at("commit-stream", run_by(kFirst, plot_line(group, ""))));
   ASSERT_TRUE(reaches_its_stop(plot)) << "never looked at the pipe";
   // Swapped in three renames, as a file system without exchanges allows: the run waits meanwhile.
   const std::filesystem::path aside = group / "aside";
   as(kSecond, [&] {
-    for (const auto& [from, to] : {std::pair{kept, aside}, std::pair{pipe, kept}, std::pair{aside, pipe}}) {
+    for (const auto& [from, to] : {std::pair{swapped, aside}, std::pair{pipe, swapped}, std::pair{aside, pipe}}) {
       EXPECT_EQ(0, rename(from.c_str(), to.c_str())) << from << ": " << std::strerror(errno);
     }
   });
@@ -837,13 +860,28 @@ TEST_F(Between_Users, AFileSwappedInForThePrinterDatasPipeIsNotWritten) {
   const Command_Result result = plot.finish(kEndLimit);
 
   EXPECT_EQ(1, result.status);
-  EXPECT_EQ("nivra-plot: the printer data cannot be written: " + pipe.string() +
+  EXPECT_EQ("nivra-plot: " + std::string(c.told) + pipe.string() +
                 ": replaced while it was opened; nothing was written to it\n",
             result.err);
-  EXPECT_EQ("the user's own data", file_text(pipe)) << "the file swapped in was written";
-  EXPECT_TRUE(std::filesystem::is_fifo(kept));
-  EXPECT_EQ((std::set<std::string>{"important.dat", "printer-port.prn"}), names_in(group));
+  if (c.pipe_in) {
+    char byte = 0;
+    EXPECT_GE(0, read(reader, &byte, 1)) << "the other user's pipe was written";
+    close(reader);
+  } else {
+    EXPECT_EQ("the user's own data", file_text(pipe)) << "the file swapped in was written";
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(swapped));
+  EXPECT_EQ(std::vector<std::string>{}, temporaries_in(group));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shared_Folder_Swapped_Pipes,
+    testing::Values(Swapped_Pipe{"FileForThePrinterData", "printer-port.prn", "the printer data cannot be written: ", false},
+                    Swapped_Pipe{"FileForThePicture", "page-1-1.png", "", false},
+                    Swapped_Pipe{"FileForTheSummary", "printer-data.txt", "", false},
+                    Swapped_Pipe{"PipeForThePrinterData", "printer-port.prn", "the printer data cannot be written: ", true},
+                    Swapped_Pipe{"PipeForThePicture", "page-1-1.png", "", true}),
+    [](const testing::TestParamInfo<Swapped_Pipe>& info) { return std::string(info.param.name); });
 
 // A run in another pid namespace cannot see this process: a temporary an
 // hour old named after this process's pid is a live run's all the same. An
