@@ -633,6 +633,7 @@ TEST_F(File_Set_Test, AFolderASetCannotGoIntoIsToldBeforehand) {
 struct Staged_Change {
   const char* name;
   void (*change)(const fs::path& staged);
+  const char* told;
 };
 
 void PrintTo(const Staged_Change& c, std::ostream* out) { *out << c.name; }
@@ -659,8 +660,8 @@ TEST_P(Staged_Changes, FailTheWholeCommit) {
   });
   EXPECT_FALSE(set.commit());
   EXPECT_FALSE(set.changed());
-  EXPECT_EQ((dir_.path() / "page-1-1.png").string() + ": its staged file " + s_staged.filename().string() +
-                " was removed or replaced",
+  EXPECT_EQ((dir_.path() / "page-1-1.png").string() + ": its staged file " + s_staged.filename().string() + " " +
+                GetParam().told,
             set.error());
   EXPECT_EQ(std::vector<bool>(kNames.size(), true), holding(dir_.path(), "old"));
   fs::remove(dir_.path() / "a second name");
@@ -669,11 +670,12 @@ TEST_P(Staged_Changes, FailTheWholeCommit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, Staged_Changes,
-    testing::Values(Staged_Change{"Gone", [](const fs::path& staged) { fs::remove(staged); }},
+    testing::Values(Staged_Change{"Gone", [](const fs::path& staged) { fs::remove(staged); }, "was removed or replaced"},
                     Staged_Change{"GivenASecondName",
                                   [](const fs::path& staged) {
                                     fs::create_hard_link(staged, staged.parent_path() / "a second name");
-                                  }}),
+                                  },
+                                  "was given another name"}),
     [](const testing::TestParamInfo<Staged_Change>& info) { return std::string(info.param.name); });
 
 // A journal that cannot be written (the disk full at that moment) leaves

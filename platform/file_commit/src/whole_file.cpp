@@ -483,8 +483,10 @@ bool Commit_Steps::still_staged(Whole_File& file) {
   if (file.m_mode != Whole_File::Mode::temporary) return true;
   struct stat now {};
   const bool same = fstatat(file.m_place.folder->descriptor(), file.m_temporary.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISREG(now.st_mode) && now.st_nlink == 1 && now.st_dev == file.m_device && now.st_ino == file.m_inode;
-  return same || file.fail(ENOENT, file.m_path + ": its staged file " + file.m_temporary + " was removed or replaced");
+                    S_ISREG(now.st_mode) && now.st_dev == file.m_device && now.st_ino == file.m_inode;
+  if (same && now.st_nlink == 1) return true;
+  return file.fail(ENOENT, file.m_path + ": its staged file " + file.m_temporary +
+                               (same ? " was given another name" : " was removed or replaced"));
 }
 
 void Commit_Steps::placed(Whole_File& file) {
