@@ -1,9 +1,10 @@
 // A folder seen through a file system in user space (bindfs over a folder of
 // the case's): the same files, but a file system that offers less than the
-// kernel's own ones (no unnamed temporaries, renames with fewer flags, inode
-// numbers of its own), and that many users may share. Only root mounts it
-// for every user; elsewhere, or without bindfs or /dev/fuse, it is not
-// mounted and the case is skipped.
+// kernel's own ones (no unnamed temporaries, no renames that refuse to
+// replace, locks kept apart for each name of a file, a removed name of an
+// open file kept hidden beside it), and that many users may share. Only
+// root mounts it for every user; elsewhere, or without bindfs or
+// /dev/fuse, it is not mounted and the case is skipped.
 #pragma once
 
 #include <sys/stat.h>
@@ -33,7 +34,8 @@ class Fuse_Folder {
                 under.st_dev != over.st_dev;
   }
   ~Fuse_Folder() {
-    if (m_mounted) std::system(("umount " + quoted(m_mount.string()) + " >/dev/null 2>&1").c_str());
+    // At once, even while a process of the case's still works there.
+    if (m_mounted) std::system(("umount -l " + quoted(m_mount.string()) + " >/dev/null 2>&1").c_str());
   }
   Fuse_Folder(const Fuse_Folder&) = delete;
   Fuse_Folder& operator=(const Fuse_Folder&) = delete;
