@@ -195,7 +195,7 @@ TEST(Commit, ASignalEndsAWaitForTheFoldersLock) {
 struct Killed_Step {
   const char* name;
   const char* stop;
-  bool new_files;  // whether the journal was on disk: the next run finishes the commit
+  bool new_files;  // whether every file was staged: the next run finishes the commit
 };
 
 void PrintTo(const Killed_Step& k, std::ostream* out) { *out << k.name; }
@@ -212,12 +212,14 @@ TEST_P(Killed_Commits, AreUndoneOrFinishedByTheNextRun) {
   killed.signal(SIGKILL);
   ASSERT_EQ(128 + SIGKILL, killed.finish(kEndLimit).status);
   ASSERT_NE(std::vector<std::string>{}, leftovers_in(setting.out())) << "the kill left nothing to do";
+  // Where temporaries have names from the start, every file stands staged once the journal is on disk.
+  const bool finished = GetParam().new_files || temporaries_in(setting.out()).size() == std::size(kSet);
 
   std::filesystem::create_directory(setting.out() / "korva.cpy");
   const Command_Result next = setting.plot("--copies 2");
   EXPECT_EQ(1, next.status) << next.out;
   EXPECT_NE(std::string::npos, next.err.find("korva.cpy: is a folder")) << next.err;
-  EXPECT_TRUE(setting.plot_files() == alone(GetParam().new_files ? kA3 : "")) << "not one run's whole set";
+  EXPECT_TRUE(setting.plot_files() == alone(finished ? kA3 : "")) << "not one run's whole set";
   EXPECT_EQ(std::vector<std::string>{}, leftovers_in(setting.out()));
 }
 

@@ -6,18 +6,26 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "command.h"
+#include "fuse_folder.h"
 #include "staged_plugin.h"
 #include "temp_dir.h"
 
 struct Setting {
   TempDir dir;
   StagedPlugin staged;
-  std::filesystem::path out() const { return dir.path() / "out"; }
+  std::optional<Fuse_Folder> fuse;  // let go before the folder is removed
+  // Where the cases' folders are made: the setting's folder, or a FUSE folder over part of it.
+  std::filesystem::path root() const { return fuse ? fuse->path() : dir.path(); }
+  std::filesystem::path out() const { return root() / "out"; }
 
-  Setting() { staged.add_resources("en"); }
+  Setting() {
+    staged.add_resources("en");
+    if (on_fuse()) fuse.emplace(dir.path() / "disk", dir.path() / "fuse");
+  }
   // The model's capability file with its first `from` replaced by `to`.
   void edit_capability_file(const std::string& from, const std::string& to) {
     std::ifstream in(StagedPlugin::stage() / "plotters" / "en" / StagedPlugin::capability_file_name(), std::ios::binary);

@@ -15,14 +15,12 @@
 #include <climits>
 #include <ctime>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -31,7 +29,6 @@
 
 #include "command.h"
 #include "commit_support.h"
-#include "fuse_folder.h"
 #include "host_setting.h"
 #include "leftovers.h"
 #include "other_users.h"
@@ -107,12 +104,8 @@ class Held_Lock {
   bool m_held = false;
 };
 
-// Whether the folders the users share are made in a FUSE folder: the suite runs
-// these cases once on the disk of the tests' temporary folder, and once so.
-bool on_fuse() {
-  const char* place = std::getenv("NIVRA_TEST_SHARED_FOLDERS");
-  return place && std::string(place) == "fuse";
-}
+// Registered once for the program's cases.
+testing::Environment* const fuse_check = testing::AddGlobalTestEnvironment(new Fuse_Check);
 
 // A setting that every user reaches: its plug-in and the folders made below it.
 class Shared_Folder : public testing::Test {
@@ -120,14 +113,9 @@ class Shared_Folder : public testing::Test {
   Shared_Folder() {
     std::filesystem::permissions(setting.dir.path(), std::filesystem::perms(0755));
     std::filesystem::permissions(setting.staged.dir().path(), std::filesystem::perms(0755));
-    if (on_fuse()) fuse.emplace(setting.dir.path() / "disk", setting.dir.path() / "fuse");
-  }
-  void SetUp() override {
-    if (fuse && !fuse->mounted()) GTEST_SKIP() << "no FUSE folder can be mounted here (it takes root, bindfs and /dev/fuse)";
   }
 
-  // Where the cases' folders are made.
-  std::filesystem::path root() const { return fuse ? fuse->path() : setting.dir.path(); }
+  std::filesystem::path root() const { return setting.root(); }
 
   // A new folder `name` below root(), of `owner` and `group`, with `mode`.
   std::filesystem::path make_folder(const std::string& name, mode_t mode, const User& owner, gid_t group) const {
@@ -145,7 +133,6 @@ class Shared_Folder : public testing::Test {
   }
 
   Plot_Setting setting;
-  std::optional<Fuse_Folder> fuse;  // let go before the setting's folder is removed
 };
 
 // Cases between users: both must be able to run the program. A build in a
@@ -154,8 +141,6 @@ class Shared_Folder : public testing::Test {
 class Between_Users : public Shared_Folder {
  protected:
   void SetUp() override {
-    Shared_Folder::SetUp();
-    if (IsSkipped()) return;
     for (const User& user : {kFirst, kSecond}) {
       as(user, [] {});
       if (IsSkipped()) return;

@@ -14,7 +14,18 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "command.h"
+#include "temp_dir.h"
+
+// Whether the cases' folders are to be made in a FUSE folder: the suite
+// runs the cases of shared and committed folders once on the disk of the
+// tests' temporary folder, and once so.
+inline bool on_fuse() {
+  const char* place = std::getenv("NIVRA_TEST_FOLDERS");
+  return place && std::string(place) == "fuse";
+}
 
 class Fuse_Folder {
  public:
@@ -46,4 +57,16 @@ class Fuse_Folder {
  private:
   std::filesystem::path m_mount;
   bool m_mounted = false;
+};
+
+// Skips every case of a run meant for FUSE folders where none can be mounted.
+class Fuse_Check : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (!on_fuse()) return;
+    const TempDir place;
+    if (!Fuse_Folder(place.path() / "disk", place.path() / "fuse").mounted()) {
+      GTEST_SKIP() << "no FUSE folder can be mounted here (it takes root, bindfs and /dev/fuse)";
+    }
+  }
 };

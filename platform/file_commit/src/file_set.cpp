@@ -47,7 +47,7 @@ void remove_stale_temporaries(const Folder& folder) {
   while (const dirent* entry = readdir(listing)) {
     if (!detail::temporary_named(entry->d_name)) continue;
     struct stat status {};
-    const bool stale = fstatat(folder.descriptor(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    const bool stale = detail::look(folder.descriptor(), entry->d_name, status) == 0 &&
                        detail::own_single_file(status) && now - status.st_mtime > kTemporaryLifetime;
     if (stale) unlinkat(folder.descriptor(), entry->d_name, 0);
   }
@@ -87,7 +87,7 @@ std::vector<Group> groups_of(const std::vector<Whole_File*>& files) {
   }
   const auto key = [](const Group& group) {
     struct stat status {};
-    fstat(group.folder->descriptor(), &status);
+    detail::look(group.folder->descriptor(), status);
     return std::make_tuple(status.st_dev, status.st_ino);
   };
   std::sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) { return key(a) < key(b); });

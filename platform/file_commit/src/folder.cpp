@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,7 +122,7 @@ bool holds_exclusive_flock(int fd) {
 // would keep the lock after the run.
 int callers_lock(int folder) {
   struct stat ours {};
-  if (fstat(folder, &ours) != 0) return -1;
+  if (detail::look(folder, ours) != 0) return -1;
   DIR* listing = opendir(detail::descriptor_folder());
   if (!listing) return -1;
   int found = -1;
@@ -186,7 +187,7 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
       return refuse(errno, display + ": " + std::strerror(errno), error, reason);
     }
     struct stat status {};
-    const bool is_link = fstat(fd, &status) == 0 && S_ISLNK(status.st_mode);
+    const bool is_link = detail::look(fd, status) == 0 && S_ISLNK(status.st_mode);
     if (!is_link) {
       close(fd);
       return true;
@@ -239,6 +240,30 @@ bool free_space(int fd, std::uint64_t& bytes) {
 }
 
 namespace detail {
+
+int look(int at, const char* name, struct stat& status) {
+  struct statx now {};
+  const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC | (*name ? 0 : AT_EMPTY_PATH);
+  if (statx(at, name, flags, STATX_BASIC_STATS, &now) != 0) {
+    if (errno != ENOSYS) return -1;
+    return *name ? fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) : fstat(at, &status);  // a kernel before statx
+  }
+  status = {};
+  status.st_dev = makedev(now.stx_dev_major, now.stx_dev_minor);
+  status.st_rdev = makedev(now.stx_rdev_major, now.stx_rdev_minor);
+  status.st_ino = now.stx_ino;
+  status.st_mode = now.stx_mode;
+  status.st_nlink = now.stx_nlink;
+  status.st_uid = now.stx_uid;
+  status.st_gid = now.stx_gid;
+  status.st_size = static_cast<off_t>(now.stx_size);
+  status.st_blksize = static_cast<blksize_t>(now.stx_blksize);
+  status.st_blocks = static_cast<blkcnt_t>(now.stx_blocks);
+  status.st_atim = {now.stx_atime.tv_sec, now.stx_atime.tv_nsec};
+  status.st_mtim = {now.stx_mtime.tv_sec, now.stx_mtime.tv_nsec};
+  status.st_ctim = {now.stx_ctime.tv_sec, now.stx_ctime.tv_nsec};
+  return 0;
+}
 
 bool shared_folder(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) != 0; }
 
@@ -297,7 +322,7 @@ int walk_to_folder(int at, const std::string& path, bool strict_last, const Make
     }
     struct stat status {}, folder_status {};
     const int link = openat(fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (link < 0 || fstat(link, &status) != 0) {
+    if (link < 0 || look(link, status) != 0) {
       error = errno;
       if (link >= 0) close(link);
       close(fd);
@@ -314,7 +339,7 @@ int walk_to_folder(int at, const std::string& path, bool strict_last, const Make
     }
     // Another user's link could lead the run to any folder it may write; in a
     // folder only its owner may write, the link is the owner's word.
-    const bool shared = fstat(fd, &folder_status) != 0 || shared_folder(folder_status);
+    const bool shared = look(fd, folder_status) != 0 || shared_folder(folder_status);
     if (status.st_uid != geteuid() && ((last && strict_last) || shared)) {
       close(link);
       close(fd);

@@ -32,6 +32,14 @@ long lock_wait_ms();
 // EINTR when an ending signal is waiting.
 int take_flock(int fd, long wait_ms, const std::function<bool()>& busy, const std::function<void()>& waiting);
 
+// What the file system says of the file `name` in the open folder `at` now,
+// links not followed; with `name` empty, of the open file `at` itself. Some
+// file systems (FUSE and network ones) answer a plain stat from a cache that
+// may still show a link, owner or change time gone since: every check here
+// asks afresh. 0, or -1 with errno set, as stat.
+int look(int at, const char* name, struct stat& status);
+inline int look(int fd, struct stat& status) { return look(fd, "", status); }
+
 // A folder that may be written by others than its owner: sticky, or group-
 // or world-writable. Another user's link there is not followed.
 bool shared_folder(const struct stat& folder);

@@ -45,7 +45,7 @@ std::string staged_identity(const struct stat& status) {
 // What stands under `name` in `folder`, as identity() gives it; "-" for nothing.
 std::string identity_at(const Folder& folder, const std::string& name) {
   struct stat status {};
-  return fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? identity(status) : "-";
+  return look(folder.descriptor(), name.c_str(), status) == 0 ? identity(status) : "-";
 }
 
 // A name in the journal's own folder: nothing that leads elsewhere.
@@ -53,21 +53,31 @@ bool single_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Why the file at the journal's name cannot be a journal of this user's: it
-// is not even opened then.
-std::string foreign(const struct stat& status) {
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
-  if (status.st_uid != geteuid()) return "it belongs to another user";
-  return "";
-}
-
 // Why the file at the journal's name is not one of this user's journals; empty when it is.
 std::string distrust(const struct stat& status) {
-  if (!foreign(status).empty()) return foreign(status);
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (status.st_uid != geteuid()) return "it belongs to another user";
   if (status.st_nlink != 1) return "it has other names";
   if ((status.st_mode & 022) != 0) return "others may write it";
   if (status.st_size > kLargestJournal) return "it is larger than any journal";
   return "";
+}
+
+// This user's journal in `folder`, opened once it is shown to be the user's
+// own; -1 when nothing stands there or, with `reason` set, when what stands
+// there is not one. `status` tells what stands there.
+int open_own(const Folder& folder, struct stat& status, std::string& reason) {
+  const std::string name = journal_name();
+  if (look(folder.descriptor(), name.c_str(), status) != 0) return -1;
+  reason = distrust(status);
+  const int fd = reason.empty() ? openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  struct stat opened {};
+  if (reason.empty() && (fd < 0 || look(fd, opened) != 0)) reason = std::strerror(errno);
+  if (reason.empty() && identity(opened) != identity(status)) reason = "it was replaced while it was read";
+  if (reason.empty()) reason = distrust(opened);
+  if (reason.empty()) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
 }
 
 // Whether the run that wrote the journal open as `fd` still holds its lock:
@@ -78,26 +88,6 @@ bool in_use(int fd) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-}
-
-// This user's journal in `folder`, opened once it is shown to be the user's
-// own, or a live run's; -1 when nothing stands there or, with `reason` set,
-// when what stands there is not one. `status` tells what stands there.
-int open_own(const Folder& folder, struct stat& status, std::string& reason) {
-  const std::string name = journal_name();
-  if (fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  reason = foreign(status);
-  const int fd = reason.empty() ? openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
-  struct stat opened {};
-  if (reason.empty() && (fd < 0 || fstat(fd, &opened) != 0)) reason = std::strerror(errno);
-  if (reason.empty() && identity(opened) != identity(status)) reason = "it was replaced while it was read";
-  // A live run's journal is left to it, never read, whatever else holds: a
-  // file system that keeps a removed name of an open file (some FUSE ones
-  // do) shows its writer's first name beside it.
-  if (reason.empty() && !in_use(fd)) reason = distrust(opened);
-  if (reason.empty()) return fd;
-  if (fd >= 0) close(fd);
-  return -1;
 }
 
 // Takes the lock that tells the journal open as `fd` in use.
@@ -173,16 +163,16 @@ std::string journal_name() { return ".file-set-journal-" + std::to_string(geteui
 
 bool same_folder(const Folder& one, const Folder& other) {
   struct stat a {}, b {};
-  return fstat(one.descriptor(), &a) == 0 && fstat(other.descriptor(), &b) == 0 && a.st_dev == b.st_dev &&
+  return look(one.descriptor(), a) == 0 && look(other.descriptor(), b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
 
 std::string journal_refusal(const Folder& folder, bool live_is_a_turn) {
   const std::string path = folder.path_of(journal_name());
   struct stat status {}, folder_status {};
-  if (fstatat(folder.descriptor(), journal_name().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return "";
+  if (look(folder.descriptor(), journal_name().c_str(), status) != 0) return "";
   const bool fixed = S_ISDIR(status.st_mode) ||
-                     (fstat(folder.descriptor(), &folder_status) == 0 && sticky_protected(folder_status, status));
+                     (look(folder.descriptor(), folder_status) == 0 && sticky_protected(folder_status, status));
   if (fixed) return path + ": stands where this user's runs keep their journal, and may not be replaced";
   std::string reason;
   const int fd = open_own(folder, status, reason);
@@ -211,7 +201,7 @@ bool place_journal(int at, const std::string& name, const std::string& journal, 
   // closed before it goes.
   int named = openat(at, journal.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat first {}, second {};
-  const bool same = named >= 0 && fstat(fd, &first) == 0 && fstat(named, &second) == 0 &&
+  const bool same = named >= 0 && look(fd, first) == 0 && look(named, second) == 0 &&
                     first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   if (same && hold(named)) std::swap(fd, named);
   if (named >= 0) close(named);
@@ -264,7 +254,7 @@ void remove_journal(const Folder& folder, int fd) {
   struct stat ours {}, there {};
   const std::string name = journal_name();
   // Only the journal this descriptor holds: the name may be another run's by now.
-  if (fstat(fd, &ours) == 0 && fstatat(folder.descriptor(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (look(fd, ours) == 0 && look(folder.descriptor(), name.c_str(), there) == 0 &&
       ours.st_dev == there.st_dev && ours.st_ino == there.st_ino) {
     unlinkat(folder.descriptor(), name.c_str(), 0);
   }
@@ -286,11 +276,11 @@ void finish_journal(const Folder& folder) {
     const Entry& entry = entries[i];
     const bool sound = single_name(entry.final) && single_name(entry.staged) && temporary_named(entry.staged);
     struct stat status {};
-    ours[i] = sound && fstatat(at, entry.staged.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    ours[i] = sound && look(at, entry.staged.c_str(), status) == 0 &&
               S_ISREG(status.st_mode) && staged_identity(status) == entry.ours;
     // A second name would let another reach the file, or change it, once in place.
     staged[i] = ours[i] && status.st_nlink == 1;
-    placed[i] = sound && fstatat(at, entry.final.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    placed[i] = sound && look(at, entry.final.c_str(), status) == 0 &&
                 staged_identity(status) == entry.ours;
     all_there = all_there && (staged[i] || placed[i]);
     any_placed = any_placed || placed[i];

@@ -24,7 +24,7 @@ std::shared_ptr<Folder> Made_Folders::make(const std::string& path, std::string&
     if (mkdirat(parent, name.c_str(), 0777) != 0) return false;
     // What stands there now is taken for the folder made only if it is this user's.
     struct stat status {};
-    if (fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
+    if (detail::look(parent, name.c_str(), status) != 0 || !S_ISDIR(status.st_mode) ||
         status.st_uid != geteuid()) {
       return true;
     }

@@ -200,7 +200,7 @@ bool look_at(const std::shared_ptr<Folder>& folder, const std::string& name, Pla
   int code = 0;
   std::string reason;
   return follow_links(place, folder->path_of(name), code, reason) &&
-         fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+         detail::look(place.folder->descriptor(), place.name.c_str(), status) == 0;
 }
 
 // Why the device or pipe `status` describes, in `folder`, is not written: in
@@ -211,7 +211,7 @@ std::string foreign_stream(int folder, const struct stat& status, const Whole_Fi
                            const std::string& path) {
   if (options.named || status.st_uid == geteuid()) return "";
   struct stat folder_status {};
-  if (fstat(folder, &folder_status) != 0) return path + ": " + std::strerror(errno);
+  if (detail::look(folder, folder_status) != 0) return path + ": " + std::strerror(errno);
   if (!detail::shared_folder(folder_status)) return "";
   return path + (S_ISFIFO(status.st_mode) ? ": a pipe" : ": a device") +
          " that belongs to another user, in a folder that others may write; nothing is sent to it";
@@ -253,7 +253,7 @@ void Whole_File::open() {
   const int folder = m_place.folder->descriptor();
   const char* name = m_place.name.c_str();
   struct stat old {};
-  const bool exists = fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists = detail::look(folder, name, old) == 0;
   if (exists && S_ISDIR(old.st_mode)) {
     fail(EISDIR);
     return;
@@ -280,7 +280,7 @@ void Whole_File::open() {
     return;
   }
   struct stat folder_status {};
-  if (exists && fstat(folder, &folder_status) == 0 && detail::sticky_protected(folder_status, old)) {
+  if (exists && detail::look(folder, folder_status) == 0 && detail::sticky_protected(folder_status, old)) {
     fail(EPERM, m_path + ": belongs to another user, in a folder where only a file's owner may replace it");
     return;
   }
@@ -294,7 +294,7 @@ void Whole_File::open() {
     if (exists) carry_over(m_fd, old);
     if (m_options.mode >= 0) fchmod(m_fd, static_cast<mode_t>(m_options.mode));
     struct stat made {};
-    if (fstat(m_fd, &made) != 0) {
+    if (detail::look(m_fd, made) != 0) {
       fail(errno);
       return;
     }
@@ -341,7 +341,7 @@ void Whole_File::open_stream(const struct stat& looked) {
   }
   // Another file may stand at the name by now: only the one checked is written.
   struct stat opened {};
-  if (fstat(m_fd, &opened) != 0) {
+  if (detail::look(m_fd, opened) != 0) {
     fail(errno);
     return;
   }
@@ -376,7 +376,7 @@ void Whole_File::release() {
     // Only the file this run made: another may stand under the name by now.
     struct stat now {};
     const int folder = m_place.folder->descriptor();
-    if (fstatat(folder, m_temporary.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == m_device &&
+    if (detail::look(folder, m_temporary.c_str(), now) == 0 && now.st_dev == m_device &&
         now.st_ino == m_inode) {
       unlinkat(folder, m_temporary.c_str(), 0);
     }
@@ -469,11 +469,11 @@ bool Commit_Steps::still_replaceable(Whole_File& file) {
   if (file.m_mode != Whole_File::Mode::temporary) return true;
   const int folder = file.m_place.folder->descriptor();
   struct stat now {}, folder_status {};
-  if (fstatat(folder, file.m_place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  if (look(folder, file.m_place.name.c_str(), now) != 0) return true;
   if (S_ISDIR(now.st_mode)) return file.fail(EISDIR);
   if (S_ISLNK(now.st_mode)) return file.fail(EACCES, file.m_path + ": became a link while it was written");
   if (read_only(now)) return file.fail(EACCES, file.m_path + ": the file is read-only");
-  if (fstat(folder, &folder_status) == 0 && sticky_protected(folder_status, now)) {
+  if (look(folder, folder_status) == 0 && sticky_protected(folder_status, now)) {
     return file.fail(EPERM, file.m_path + ": belongs to another user, in a folder where only a file's owner may replace it");
   }
   return true;
@@ -482,7 +482,7 @@ bool Commit_Steps::still_replaceable(Whole_File& file) {
 bool Commit_Steps::still_staged(Whole_File& file) {
   if (file.m_mode != Whole_File::Mode::temporary) return true;
   struct stat now {};
-  const bool same = fstatat(file.m_place.folder->descriptor(), file.m_temporary.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+  const bool same = look(file.m_place.folder->descriptor(), file.m_temporary.c_str(), now) == 0 &&
                     S_ISREG(now.st_mode) && now.st_dev == file.m_device && now.st_ino == file.m_inode;
   if (same && now.st_nlink == 1) return true;
   return file.fail(ENOENT, file.m_path + ": its staged file " + file.m_temporary +
@@ -515,11 +515,11 @@ bool Commit_Steps::rewrite_in_place(Whole_File& file) {
   }
   if (locked != 0) return file.fail(locked);
   struct stat old {};
-  if (fstat(fd, &old) != 0) return file.fail(errno);
+  if (look(fd, old) != 0) return file.fail(errno);
   // Another writer may have put a new file under the name meanwhile: a save
   // into the old one would be lost.
   struct stat named {};
-  if (fstatat(file.m_place.folder->descriptor(), file.m_place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (look(file.m_place.folder->descriptor(), file.m_place.name.c_str(), named) != 0 ||
       named.st_dev != old.st_dev || named.st_ino != old.st_ino) {
     return file.fail(ESTALE, file.m_path + ": another file was put under the name since this save began; it was not written");
   }
