@@ -549,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Decoder_Signals,
 // A run that ends without its files leaves no folder it made for them.
 TEST(Commit, AFailedRunRemovesTheFoldersItMade) {
   const Plot_Setting setting;
-  const std::filesystem::path made = setting.dir.path() / "made";
+  const std::filesystem::path made = setting.root() / "made";
   // 50 kB fit; the printer data take 360 kB.
   const Command_Result result = run_command(plot_into(setting, made / "a" / "b", ""), 100);
   EXPECT_EQ(1, result.status);
@@ -617,7 +617,7 @@ TEST(Commit, AnOutputPathCloseToTheLongestIsPlotted) {
   const Plot_Setting setting;
   const std::string file = "/printer-port.prn";
   const std::size_t length = PATH_MAX - 8 - file.size();
-  std::filesystem::path folder = setting.dir.path() / "deep";
+  std::filesystem::path folder = setting.root() / "deep";
   for (std::size_t left; (left = length - folder.native().size()) > 0;) {
     std::size_t part = std::min<std::size_t>(left - 1, 200);
     if (left - 1 - part == 1) --part;  // a last part of no letters cannot be
