@@ -350,7 +350,7 @@ std::string waiting_line(const std::filesystem::path& folder) {
 // Another holder of the folder's lock keeps the commit waiting; the wait is
 // told once, and the run goes on once the holder lets go.
 TEST_F(Shared_Folder, AWaitForTheFoldersLockIsToldOnceAndEndsWithTheHolder) {
-  const std::filesystem::path out = root() / "out";
+  const std::filesystem::path out = setting.out();
   std::filesystem::create_directory(out);
   Held_Lock lock(out);
   ASSERT_TRUE(lock.held());
@@ -376,7 +376,7 @@ TEST_F(Shared_Folder, AWaitForTheFoldersLockIsToldOnceAndEndsWithTheHolder) {
 // A holder that never lets go: the commit gives up after its bound, and the
 // earlier set stands.
 TEST_F(Shared_Folder, AHolderThatNeverLetsGoEndsTheCommitAfterThirtySeconds) {
-  const std::filesystem::path out = root() / "out";
+  const std::filesystem::path out = setting.out();
   ASSERT_EQ(0, run(plot_line(out, "")).status) << "the earlier run";
   const Files before = files_in(out);
   Held_Lock lock(out);
@@ -402,7 +402,7 @@ TEST_F(Shared_Folder, AHolderThatNeverLetsGoEndsTheCommitAfterThirtySeconds) {
 // `flock DIR program`: the lock the caller holds for the run is the run's.
 TEST_F(Shared_Folder, ARunUnderItsCallersLockOnTheFolderGoesOn) {
   if (!std::filesystem::exists("/usr/bin/flock")) GTEST_SKIP() << "no flock program here";
-  const std::filesystem::path out = root() / "out";
+  const std::filesystem::path out = setting.out();
   std::filesystem::create_directory(out);
   const Command_Result result = run("/usr/bin/flock " + quoted(out.string()) + " " + plot_line(out, ""));
 
@@ -416,7 +416,7 @@ TEST_F(Shared_Folder, ARunUnderItsCallersLockOnTheFolderGoesOn) {
 // between staging and renaming, B neither finishes A's journal nor replaces
 // it: B is refused, and A puts its set in place.
 TEST_F(Shared_Folder, TwoRunsUnderOneCallersLockLeaveALiveJournalToItsRun) {
-  const std::filesystem::path out = root() / "out";
+  const std::filesystem::path out = setting.out();
   std::filesystem::create_directory(out);
   const int callers = open(out.c_str(), O_RDONLY | O_DIRECTORY);  // handed down to both
   ASSERT_EQ(0, flock(callers, LOCK_EX));
@@ -442,7 +442,7 @@ TEST_F(Shared_Folder, TwoRunsUnderOneCallersLockLeaveALiveJournalToItsRun) {
 // it, even when the holder it waited for lets go just as it looks, so the
 // folder is not left locked after the run.
 TEST_F(Shared_Folder, AnUnrelatedDescriptorOfTheCallersIsNotLeftHoldingTheLock) {
-  const std::filesystem::path out = root() / "out";
+  const std::filesystem::path out = setting.out();
   std::filesystem::create_directory(out);
   const int unrelated = open(out.c_str(), O_RDONLY | O_DIRECTORY);  // handed down, holding nothing
   Held_Lock lock(out);
@@ -873,7 +873,7 @@ INSTANTIATE_TEST_SUITE_P(
 // old one beside it shows that the sweep ran.
 TEST_F(Shared_Folder, ALiveTemporaryOfARunInAnotherPidNamespaceStays) {
   if (run("unshare --pid --fork true").status != 0) GTEST_SKIP() << "this system lets no pid namespace be made here";
-  const std::filesystem::path out = root() / "out";
+  const std::filesystem::path out = setting.out();
   const std::string pid = std::to_string(getpid());
   const std::filesystem::path live = out / ("printer-port.prn.nivra-tmp-" + pid + "-abcdefgh1234");
   const std::filesystem::path stale = out / ("page-1-1.png.nivra-tmp-" + pid + "-0123456789ab");
