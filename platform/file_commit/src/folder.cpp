@@ -26,7 +26,6 @@ namespace file_commit {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the system follows them
-constexpr const char* kForeignLink = "a link that belongs to another user; it is not followed";
 
 // A folder that may not be listed is still opened, to name files in it
 // (though not to lock it).
@@ -81,7 +80,7 @@ std::shared_ptr<Folder> Folder::open(const std::string& path, std::string& error
   bool foreign = false;
   const int fd = detail::walk_to_folder(AT_FDCWD, path, true, nullptr, code, part, foreign);
   if (fd < 0) {
-    error = foreign ? part + ": " + kForeignLink : path + ": " + std::strerror(code);
+    error = foreign ? part + ": " + detail::kForeignLink : path + ": " + std::strerror(code);
     return nullptr;
   }
   return std::make_shared<Folder>(fd, path);
@@ -195,7 +194,7 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
     // Another user's link could lead our write to any file we may change.
     if (status.st_uid != geteuid()) {
       close(fd);
-      return refuse(EACCES, display + ": " + kForeignLink, error, reason);
+      return refuse(EACCES, display + ": " + detail::kForeignLink, error, reason);
     }
     char target[PATH_MAX];
     const ssize_t length = readlinkat(fd, "", target, sizeof target);
@@ -216,7 +215,7 @@ bool follow_links(Place& place, const std::string& display, int& error, std::str
       const int folder_fd =
           detail::walk_to_folder(absolute ? AT_FDCWD : place.folder->descriptor(), folder, false, nullptr, code, part, foreign);
       if (folder_fd < 0 && foreign) {
-        return refuse(code, (absolute ? part : place.folder->path_of(part)) + ": " + kForeignLink, error, reason);
+        return refuse(code, (absolute ? part : place.folder->path_of(part)) + ": " + detail::kForeignLink, error, reason);
       }
       if (folder_fd < 0) return refuse(code, display + ": " + std::strerror(code), error, reason);
       place.folder = std::make_shared<Folder>(folder_fd, absolute ? folder : place.folder->path_of(folder));

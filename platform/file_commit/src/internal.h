@@ -44,16 +44,18 @@ inline int look(int fd, struct stat& status) { return look(fd, "", status); }
 // or world-writable. Another user's link there is not followed.
 bool shared_folder(const struct stat& folder);
 
+// Why such a link is not followed, after its path.
+inline constexpr const char* kForeignLink = "a link that belongs to another user; it is not followed";
+
 // Opens the folder `path` names (from the open folder `at`, or the root)
 // one part at a time, so that the folder opened is the one checked. A link
 // is followed when it is this user's or stands in a folder only its owner
 // may write; a link as the last part, when `strict_last`, only when it is
-// this user's. A missing
-// part is made by `make` (given the open folder it goes in and its name;
-// false with errno), else is an error. -1 when it cannot be opened, with the
-// system's error number in `code` and, in `part`, the part at fault as
-// reached (the path itself for its last part); `foreign` when that part is
-// another user's link.
+// this user's. A missing part is made by `make` (given the open folder it
+// goes in and its name; false with errno), else is an error. -1 when it
+// cannot be opened, with the system's error number in `code` and, in
+// `part`, the part at fault as reached (the path itself for its last part);
+// `foreign` when that part is another user's link.
 using Make_Folder = std::function<bool(int parent, const std::string& name)>;
 int walk_to_folder(int at, const std::string& path, bool strict_last, const Make_Folder& make, int& code,
                    std::string& part, bool& foreign);

@@ -39,7 +39,7 @@ std::shared_ptr<Folder> Made_Folders::make(const std::string& path, std::string&
   const int fd = detail::walk_to_folder(AT_FDCWD, path, true, make_one, code, part, foreign);
   if (fd >= 0) return std::make_shared<Folder>(fd, path);
   if (foreign) {
-    reason = part + ": a link that belongs to another user; it is not followed";
+    reason = part + ": " + detail::kForeignLink;
   } else {
     // The folder at fault is named when it is not the one asked for.
     reason = "the folder " + path + " cannot be made: " + (part == path ? "" : part + ": ") + std::strerror(code);
